@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev libzip-dev
   xvfb xauth trayer x11-utils imagemagick fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 time
+  python3 time clang-format
 )
 
 missing=()

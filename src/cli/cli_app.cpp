@@ -56,20 +56,25 @@ int Main(const QStringList& arguments) {
     const QCommandLineOption help({"h", "help"}, "Show the usage.");
     parser.addOption(home);
     parser.addOption(help);
-    if (!parser.parse(arguments)) return Fail(kExitBadInput, parser.errorText());
+    if (!parser.parse(arguments))
+        return Fail(kExitBadInput, parser.errorText());
 
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(help) || words.isEmpty()) {
         std::fputs(kUsage, words.isEmpty() && !parser.isSet(help) ? stderr : stdout);
         return parser.isSet(help) ? kExitOk : kExitBadInput;
     }
-    if (parser.isSet(home)) SetAppPathOverride(parser.value(home).toStdString());
+    if (parser.isSet(home))
+        SetAppPathOverride(parser.value(home).toStdString());
 
     const QString command = words.first();
     const QStringList rest = words.mid(1);
-    if (command == "init") return init();
-    if (command == "task") return TaskCommand(rest);
-    if (command == "export") return ExportCommand(rest);
+    if (command == "init")
+        return init();
+    if (command == "task")
+        return TaskCommand(rest);
+    if (command == "export")
+        return ExportCommand(rest);
     if (command == "demo") {
         const char* environmentHome = std::getenv("CORPGATHER_HOME");
         return DemoCommand(rest, parser.isSet(home) || (environmentHome && *environmentHome));

@@ -1,8 +1,9 @@
 #include "demo_command.h"
 
+#include <sys/prctl.h>
+
 #include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
 #include <filesystem>
 
 #include <QCommandLineParser>
@@ -27,15 +28,18 @@ int startSimulator(QProcess& simulator, const QStringList& arguments) {
     // The simulator ends with the demo, however the demo ends.
     simulator.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     simulator.start(program, arguments);
-    if (!simulator.waitForStarted(5000)) return 0;
+    if (!simulator.waitForStarted(5000))
+        return 0;
     while (!simulator.canReadLine()) {
-        if (!simulator.waitForReadyRead(5000)) return 0;
+        if (!simulator.waitForReadyRead(5000))
+            return 0;
     }
     return simulator.readLine().trimmed().toInt();
 }
 
 std::string scratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corpgather-demo-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "corpgather-demo-XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
@@ -44,7 +48,8 @@ void printSample(int searchId) {
     const std::string statement =
         "SELECT \"会员帐号\", \"公司名称\", \"源网址\" FROM Company WHERE SearchID=" +
         std::to_string(searchId) + " ORDER BY ID LIMIT 5";
-    if (!OpenSQL(query, statement)) return;
+    if (!OpenSQL(query, statement))
+        return;
     std::printf("first records:\n");
     for (; !query.eof(); query.next())
         std::printf("  %-12s %s  %s\n", query.text(0).c_str(), query.text(1).c_str(),
@@ -60,12 +65,14 @@ int DemoCommand(const QStringList& arguments, bool homeGiven) {
     const QCommandLineOption latency("latency-ms", "Simulated latency per response.", "MS", "0");
     const QCommandLineOption seed("seed", "Simulator seed.", "N", "1");
     parser.addOptions({pages, perPage, latency, seed});
-    if (!parser.parse(QStringList{"demo"} + arguments)) return Fail(kExitBadInput, parser.errorText());
+    if (!parser.parse(QStringList{"demo"} + arguments))
+        return Fail(kExitBadInput, parser.errorText());
 
     // Unless a program folder was named, the demo never touches a real one.
     if (!homeGiven) {
         const std::string folder = scratchFolder();
-        if (folder.empty()) return Fail(kExitFailed, "cannot create a scratch folder");
+        if (folder.empty())
+            return Fail(kExitFailed, "cannot create a scratch folder");
         SetAppPathOverride(folder);
     }
     std::printf("program folder: %s\n", GetAppPath().c_str());
@@ -74,7 +81,8 @@ int DemoCommand(const QStringList& arguments, bool homeGiven) {
     const int port = startSimulator(
         simulator, {"--port", "0", "--seed", parser.value(seed), "--pages", parser.value(pages),
                     "--per-page", parser.value(perPage), "--latency-ms", parser.value(latency)});
-    if (port <= 0) return Fail(kExitFailed, "the marketplace simulator did not start");
+    if (port <= 0)
+        return Fail(kExitFailed, "the marketplace simulator did not start");
     std::printf("simulated marketplace on 127.0.0.1:%d\n", port);
 
     const std::string suffix = ":" + std::to_string(port);
@@ -83,14 +91,16 @@ int DemoCommand(const QStringList& arguments, bool homeGiven) {
                      "member.localhost" + suffix},
                     &error))
         return Fail(kExitFailed, QString::fromStdString("cannot write the settings: " + error));
-    if (!OpenDatabaseOrReport()) return kExitDatabase;
+    if (!OpenDatabaseOrReport())
+        return kExitDatabase;
 
     NewTask task;
     task.url = "http://127.0.0.1" + suffix +
                "/company/company_search.htm?keywords=%C4%A3%BE%DF&beginPage=1&n=y";
     task.termName = "模具";
     int searchId = 0;
-    if (const int code = AddTask(task, &searchId); code != kExitOk) return code;
+    if (const int code = AddTask(task, &searchId); code != kExitOk)
+        return code;
     std::printf("task %d created\n", searchId);
 
     const int code = RunInForeground(searchId);

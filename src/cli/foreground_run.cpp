@@ -1,12 +1,12 @@
 #include "foreground_run.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <thread>
-
-#include <unistd.h>
 
 #include "cli_app.h"
 #include "run/collection_run.h"
@@ -18,7 +18,8 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) {
-    if (interrupted) _exit(kExitInterrupted);  // a second Ctrl-C does not wait
+    if (interrupted)
+        _exit(kExitInterrupted);  // a second Ctrl-C does not wait
     interrupted = 1;
 }
 

@@ -8,7 +8,7 @@
 
 #include "cli_app.h"
 #include "foreground_run.h"
-#include "run/listing_counts.h"
+#include "run/listing_count_fetch.h"
 #include "store/database.h"
 #include "store/task_store.h"
 #include "text/url_params.h"
@@ -34,7 +34,9 @@ std::string termFromUrl(const std::string& url) {
     return query.queryItemValue("keywords", QUrl::FullyDecoded).toStdString();
 }
 
-const char* stateText(const TaskRow& task) { return task.isFinish == 1 ? "finished" : "open"; }
+const char* stateText(const TaskRow& task) {
+    return task.isFinish == 1 ? "finished" : "open";
+}
 
 int list() {
     std::printf("%-6s %-9s %8s %8s %11s  %s\n", "ID", "STATE", "STORED", "TOTAL", "PAGE", "NAME");
@@ -62,42 +64,54 @@ int add(const QStringList& arguments) {
         return Fail(kExitBadInput, parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return Fail(kExitBadInput, "unexpected argument: " + parser.positionalArguments().first());
-    if (!parser.isSet(url)) return Fail(kExitBadInput, "task add needs --url URL");
+    if (!parser.isSet(url))
+        return Fail(kExitBadInput, "task add needs --url URL");
 
     NewTask task;
     task.url = parser.value(url).toStdString();
-    if (parser.isSet(name)) task.searchName = parser.value(name).toStdString();
+    if (parser.isSet(name))
+        task.searchName = parser.value(name).toStdString();
     task.termName = parser.isSet(term) ? parser.value(term).toStdString() : termFromUrl(task.url);
-    for (const auto& [option, target] : {std::pair{&totalPage, &task.totalPage},
-                                         std::pair{&totalNum, &task.totalNum}}) {
-        if (!parser.isSet(*option)) continue;
+    for (const auto& [option, target] :
+         {std::pair{&totalPage, &task.totalPage}, std::pair{&totalNum, &task.totalNum}}) {
+        if (!parser.isSet(*option))
+            continue;
         if (!isWholeNumber(parser.value(*option)))
             return Fail(kExitBadInput, "--" + option->names().first() + " needs a whole number");
         *target = parser.value(*option).toStdString();
     }
     if (parser.isSet(engineId)) {
         const std::optional<int> value = parseId(parser.value(engineId));
-        if (!value) return Fail(kExitBadInput, "--engine-id needs a whole number");
+        if (!value)
+            return Fail(kExitBadInput, "--engine-id needs a whole number");
         task.engineId = *value;
     }
-    if (!OpenDatabaseOrReport()) return kExitDatabase;
+    if (!OpenDatabaseOrReport())
+        return kExitDatabase;
     int searchId = 0;
     const int code = AddTask(task, &searchId);
-    if (code != kExitOk) return code;
+    if (code != kExitOk)
+        return code;
     std::printf("%d\n", searchId);
     return kExitOk;
 }
 
 int withTask(const QStringList& arguments, const char* verb, int (*action)(int)) {
-    if (arguments.size() != 1) return Fail(kExitBadInput, QString("task %1 needs one task ID").arg(verb));
+    if (arguments.size() != 1)
+        return Fail(kExitBadInput, QString("task %1 needs one task ID").arg(verb));
     const std::optional<int> id = parseId(arguments.first());
-    if (!id) return Fail(kExitBadInput, "not a task ID: " + arguments.first());
-    if (!OpenDatabaseOrReport()) return kExitDatabase;
-    if (!ReadTask(*id)) return Fail(kExitBadInput, QString("unknown task %1").arg(*id));
+    if (!id)
+        return Fail(kExitBadInput, "not a task ID: " + arguments.first());
+    if (!OpenDatabaseOrReport())
+        return kExitDatabase;
+    if (!ReadTask(*id))
+        return Fail(kExitBadInput, QString("unknown task %1").arg(*id));
     return action(*id);
 }
 
-int runTask(int id) { return RunInForeground(id); }
+int runTask(int id) {
+    return RunInForeground(id);
+}
 
 int deleteTask(int id) {
     if (!MarkTaskDeleted(id) || !PurgeDeletedTasks())
@@ -109,8 +123,10 @@ int deleteTask(int id) {
 
 bool OpenDatabaseOrReport() {
     std::string error;
-    if (OpenDatabase(&error)) return true;
-    Fail(kExitDatabase, QString::fromStdString("cannot open database " + DatabasePath() + ": " + error));
+    if (OpenDatabase(&error))
+        return true;
+    Fail(kExitDatabase,
+         QString::fromStdString("cannot open database " + DatabasePath() + ": " + error));
     return false;
 }
 
@@ -120,8 +136,9 @@ int AddTask(const NewTask& task, int* searchId) {
         parsed.host().isEmpty())
         return Fail(kExitBadInput, QString::fromStdString("not an http address: " + task.url));
     if (task.engineId == 0 && !GetUrlParamInt(task.url, "beginPage="))
-        return Fail(kExitBadInput,
-                    QString::fromStdString("the address has no page number (beginPage=N&): " + task.url));
+        return Fail(
+            kExitBadInput,
+            QString::fromStdString("the address has no page number (beginPage=N&): " + task.url));
 
     TSearchTask row;
     row.EngineID = std::to_string(task.engineId);
@@ -139,12 +156,16 @@ int AddTask(const NewTask& task, int* searchId) {
         if (!counts)
             return Fail(kExitFailed, QString::fromStdString("cannot read the first result page (" +
                                                             error + "); give --total-page"));
-        if (!task.totalPage) row.TotalPage = counts->totalPage;
-        if (!task.totalNum) row.TotalNum = counts->totalNum;
+        if (!task.totalPage)
+            row.TotalPage = counts->totalPage;
+        if (!task.totalNum)
+            row.TotalNum = counts->totalNum;
     }
 
     const std::optional<int> id = NextSearchID();
-    if (!id) return Fail(kExitDatabase, QString::fromStdString("cannot number the task: " + LastDatabaseError()));
+    if (!id)
+        return Fail(kExitDatabase,
+                    QString::fromStdString("cannot number the task: " + LastDatabaseError()));
     row.SearchID = std::to_string(*id);
     std::string error;
     if (!corpgather::AddTask(row, &error))
@@ -156,13 +177,17 @@ int AddTask(const NewTask& task, int* searchId) {
 int TaskCommand(const QStringList& arguments) {
     const QString verb = arguments.value(0);
     const QStringList rest = arguments.mid(1);
-    if (verb == "add") return add(rest);
+    if (verb == "add")
+        return add(rest);
     if (verb == "list") {
-        if (!OpenDatabaseOrReport()) return kExitDatabase;
+        if (!OpenDatabaseOrReport())
+            return kExitDatabase;
         return list();
     }
-    if (verb == "run") return withTask(rest, "run", runTask);
-    if (verb == "delete") return withTask(rest, "delete", deleteTask);
+    if (verb == "run")
+        return withTask(rest, "run", runTask);
+    if (verb == "delete")
+        return withTask(rest, "delete", deleteTask);
     return Fail(kExitBadInput, "task needs one of: add, list, run, delete");
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QStringList>
-
 #include <optional>
 #include <string>
+
+#include <QStringList>
 
 namespace corpgather::cli {
 

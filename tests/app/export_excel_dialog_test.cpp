@@ -246,7 +246,8 @@ private slots:
             test::AnswerNextBox(QMessageBox::Ok, &seen);
             clickExport(dialog);
         }));
-        QVERIFY2(seen.text.startsWith(QStringLiteral("导出失败: ")), qPrintable(QString("seen=%1 text=%2").arg(seen.seen).arg(seen.text)));
+        QVERIFY2(seen.text.startsWith(QStringLiteral("导出失败: ")),
+                 qPrintable(QString("seen=%1 text=%2").arg(seen.seen).arg(seen.text)));
         QVERIFY(seen.text.contains(QStringLiteral("list.xlsx")));
         QCOMPARE(home_->readFile("list.xlsx"), garbage);
     }

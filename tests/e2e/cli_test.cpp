@@ -18,19 +18,24 @@ using ::testing::HasSubstr;
 
 class CliTest : public ::testing::Test {
 protected:
-    CliTest() : market_({"--pages", "4", "--per-page", "20", "--layouts", "detail=1,titlebar=1,site=1,unknown=1"}) {}
+    CliTest()
+        : market_({"--pages", "4", "--per-page", "20", "--layouts",
+                   "detail=1,titlebar=1,site=1,unknown=1"}) {}
 
     std::vector<std::string> cli(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {"--home", market_.home().path().string()});
         return arguments;
     }
-    CommandResult run(const std::vector<std::string>& arguments) const { return RunCli(cli(arguments)); }
+    CommandResult run(const std::vector<std::string>& arguments) const {
+        return RunCli(cli(arguments));
+    }
 
     SimulatedMarket market_;
 };
 
 TEST_F(CliTest, AddReadsTheCountsFromTheFirstPageAndListShowsTheTask) {
-    const CommandResult added = run({"task", "add", "--url", market_.listingUrl(1), "--term", "模具"});
+    const CommandResult added =
+        run({"task", "add", "--url", market_.listingUrl(1), "--term", "模具"});
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(added.out, "0\n");
     const TaskRow task = ReadTask(0).value();
@@ -66,7 +71,9 @@ TEST_F(CliTest, BadInputGivesAClearMessageAndExitCode) {
         {{"task", "run", "abc"}, 2, "not a task ID"},
         {{"task", "add", "--url", "ftp://x/?beginPage=1&"}, 2, "not an http address"},
         {{"task", "add", "--url", "http://127.0.0.1:1/list?page=1"}, 2, "no page number"},
-        {{"task", "add", "--url", "http://127.0.0.1:1/?beginPage=1&", "--total-page", "x"}, 2, "whole number"},
+        {{"task", "add", "--url", "http://127.0.0.1:1/?beginPage=1&", "--total-page", "x"},
+         2,
+         "whole number"},
         {{"task", "add"}, 2, "--url"},
     };
     for (const Case& c : cases) {
@@ -128,7 +135,8 @@ TEST_F(CliTest, KilledRunsResumeToExactlyOneRecordPerCompany) {
     Query members;
     ASSERT_TRUE(OpenSQL(members, "SELECT \"会员帐号\" FROM Company WHERE SearchID=0"));
     std::multiset<std::string> seen;
-    for (; !members.eof(); members.next()) seen.insert(members.text(0));
+    for (; !members.eof(); members.next())
+        seen.insert(members.text(0));
     EXPECT_EQ(seen.size(), 80u);
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 80u);
 }

@@ -1,13 +1,14 @@
 #include "support/child_process.h"
 
-#include <csignal>
-#include <fstream>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -17,9 +18,11 @@ namespace corpgather::test {
 namespace {
 
 std::string tempFile(const char* stem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    if (fd < 0)
+        throw std::runtime_error("mkstemp failed");
     close(fd);
     return pattern;
 }
@@ -30,7 +33,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     : outPath_(tempFile("corpgather-out")), errPath_(tempFile("corpgather-err")) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -40,7 +44,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_TRUNC, 0);
     const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed) throw std::runtime_error("cannot start " + program);
+    if (failed)
+        throw std::runtime_error("cannot start " + program);
 }
 
 ChildProcess::~ChildProcess() {
@@ -52,15 +57,19 @@ ChildProcess::~ChildProcess() {
     unlink(errPath_.c_str());
 }
 
-void ChildProcess::signal(int number) const { ::kill(pid_, number); }
+void ChildProcess::signal(int number) const {
+    ::kill(pid_, number);
+}
 
 int ChildProcess::wait(std::chrono::milliseconds timeout, rusage* usage) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     while (true) {
         const pid_t done = wait4(pid_, &status, WNOHANG, usage);
-        if (done == pid_) break;
-        if (std::chrono::steady_clock::now() >= deadline) return -1;
+        if (done == pid_)
+            break;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     reaped_ = true;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <chrono>
-#include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
+
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace corpgather::test {

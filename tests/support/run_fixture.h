@@ -54,7 +54,8 @@ public:
     // The listing address with the given page number.
     std::string listingUrl(int beginPage) const;
     // Appends a task row and returns its SearchID.
-    int addTask(const std::string& url, std::optional<int> totalPage, const std::string& name = "阿里巴巴");
+    int addTask(const std::string& url, std::optional<int> totalPage,
+                const std::string& name = "阿里巴巴");
     void setOption(const std::string& key, int value);
 
     // The targets (path and query) of the requests the simulator has seen, in order.

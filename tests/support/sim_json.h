@@ -13,6 +13,8 @@ namespace corpgather::test {
 QJsonArray SimCompanies(const SimProcess& sim, int page);
 
 // A JSON string value as UTF-8.
-inline std::string Str(const QJsonValue& value) { return value.toString().toStdString(); }
+inline std::string Str(const QJsonValue& value) {
+    return value.toString().toStdString();
+}
 
 }  // namespace corpgather::test

@@ -10,8 +10,10 @@
 namespace corpgather::test {
 
 TempHome::TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corpgather-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "corpgather-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     CloseDatabase();
     SetAppPathOverride(path_.string());
@@ -39,12 +41,15 @@ std::string TempHome::readFile(const std::string& name) const {
 bool waitFor(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }
 
-std::filesystem::path binDir() { return CORPGATHER_BIN_DIR; }
+std::filesystem::path binDir() {
+    return CORPGATHER_BIN_DIR;
+}
 
 }  // namespace corpgather::test

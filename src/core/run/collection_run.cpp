@@ -7,13 +7,13 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include "fetch/page_fetch.h"
+#include "fetch/web_client.h"
+#include "pages/listing_entries.h"
+#include "run/collect_company_pages.h"
 #include "run/company_display.h"
 #include "run/company_list_lock.h"
-#include "run/company_pages.h"
-#include "run/listing_entries.h"
-#include "run/page_fetch.h"
 #include "run/search_time.h"
-#include "run/web_client.h"
 #include "store/database.h"
 #include "store/settings.h"
 #include "store/task_store.h"
@@ -29,7 +29,9 @@ constexpr int kDefaultSaveNum = 25;
 constexpr int kDefaultIntervalData = 500;
 constexpr char kPageKey[] = "beginPage=";
 
-int atLeastOne(int value, int fallback) { return value >= 1 ? value : fallback; }
+int atLeastOne(int value, int fallback) {
+    return value >= 1 ? value : fallback;
+}
 
 }  // namespace
 
@@ -37,7 +39,10 @@ int atLeastOne(int value, int fallback) { return value >= 1 ? value : fallback; 
 class TThreadData::Body final {
 public:
     Body(int searchId, RunObserver& observer, QObject* context, std::shared_ptr<RunControl> control)
-        : searchId_(searchId), observer_(observer), context_(context), control_(std::move(control)) {}
+        : searchId_(searchId),
+          observer_(observer),
+          context_(context),
+          control_(std::move(control)) {}
 
     void run();
     void abortFetch() { client_.abort(); }
@@ -113,8 +118,8 @@ RunOutcome TThreadData::Body::collect() {
     batchSize_ = atLeastOne(GetSaveNum(), kDefaultSaveNum);
 
     if (task_.engineId != 0) {
-        WriteLog("任务 " + std::to_string(searchId_) + " 的数据来源不受支持（EngineID=" +
-                 std::to_string(task_.engineId) + "）");
+        WriteLog("任务 " + std::to_string(searchId_) +
+                 " 的数据来源不受支持（EngineID=" + std::to_string(task_.engineId) + "）");
         return RunOutcome::Failed;
     }
     const std::optional<int> beginPage = GetUrlParamInt(task_.url, kPageKey);
@@ -144,11 +149,12 @@ RunOutcome TThreadData::Body::collect() {
         }
         // A page an earlier run went through yields no entries and is not counted again:
         // counting it twice would mark the next page done before it is.
-        if (page <= task_.page) continue;
-        const std::string listText =
-            page == startPage ? SkipListEntries(pageText, EntryMark(), InquiryMark(),
-                                                static_cast<int>(task_.infoNum))
-                              : pageText;
+        if (page <= task_.page)
+            continue;
+        const std::string listText = page == startPage
+                                         ? SkipListEntries(pageText, EntryMark(), InquiryMark(),
+                                                           static_cast<int>(task_.infoNum))
+                                         : pageText;
         if (!takeEntries(listText)) {
             completed = false;
             break;
@@ -162,8 +168,10 @@ RunOutcome TThreadData::Body::collect() {
         AddPageDone(searchId_);
     }
 
-    if (!commitPending()) return RunOutcome::Failed;
-    if (!completed) return outcome_ == RunOutcome::Finished ? RunOutcome::Stopped : outcome_;
+    if (!commitPending())
+        return RunOutcome::Failed;
+    if (!completed)
+        return outcome_ == RunOutcome::Finished ? RunOutcome::Stopped : outcome_;
     MarkTaskFinishedInTable(searchId_);
     return RunOutcome::Finished;
 }
@@ -184,7 +192,8 @@ bool TThreadData::Body::takeEntries(std::string_view listText) {
         record[CompanyColumn::SourceUrl] = GbkToUtf8(entry.sourceUrl);
         const std::string& member = record[CompanyColumn::MemberId];
         // A resumed run passes over the companies an earlier run already stored.
-        if (!member.empty() && storedMembers_.count(member)) continue;
+        if (!member.empty() && storedMembers_.count(member))
+            continue;
 
         CollectCompanyPages(record, client_, hosts_);
         // A record whose pages were cut off by a stop is left for the next run.
@@ -192,7 +201,8 @@ bool TThreadData::Body::takeEntries(std::string_view listText) {
             outcome_ = RunOutcome::Stopped;
             return false;
         }
-        if (!save(record)) return false;
+        if (!save(record))
+            return false;
     }
     return true;
 }
@@ -208,7 +218,8 @@ bool TThreadData::Body::save(CompanyRecord& record) {
 
     // The first record goes to the table at once, later ones in batches.
     if (!committedAny_ || static_cast<int>(pending_.size()) >= batchSize_) {
-        if (!commitPending()) return false;
+        if (!commitPending())
+            return false;
     }
 
     ++recordNo_;
@@ -231,7 +242,8 @@ bool TThreadData::Body::save(CompanyRecord& record) {
 }
 
 bool TThreadData::Body::commitPending() {
-    if (pending_.empty()) return true;
+    if (pending_.empty())
+        return true;
     std::string error;
     bool committed;
     {
@@ -263,7 +275,8 @@ TThreadData::~TThreadData() {
 }
 
 void TThreadData::start() {
-    if (thread_.joinable() || control_->stopRequested()) return;
+    if (thread_.joinable() || control_->stopRequested())
+        return;
     InitWebClients();
     body_ = std::make_unique<Body>(searchId_, observer_, deliveryContext_, control_);
     alive_ = true;
@@ -273,19 +286,27 @@ void TThreadData::start() {
     });
 }
 
-void TThreadData::pause() { control_->pause(); }
+void TThreadData::pause() {
+    control_->pause();
+}
 
-void TThreadData::resume() { control_->resume(); }
+void TThreadData::resume() {
+    control_->resume();
+}
 
 void TThreadData::stop() {
     control_->stop();
-    if (body_) body_->abortFetch();
+    if (body_)
+        body_->abortFetch();
 }
 
 void TThreadData::wait() {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
-bool TThreadData::isPaused() const { return control_->isPaused(); }
+bool TThreadData::isPaused() const {
+    return control_->isPaused();
+}
 
 }  // namespace corpgather

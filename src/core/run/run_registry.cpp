@@ -5,7 +5,9 @@ namespace corpgather {
 RunRegistry::RunRegistry(RunObserver& observer, QObject* deliveryContext)
     : observer_(observer), deliveryContext_(deliveryContext) {}
 
-RunRegistry::~RunRegistry() { stopAll(); }
+RunRegistry::~RunRegistry() {
+    stopAll();
+}
 
 void RunRegistry::dropEnded() {
     for (auto it = runs_.begin(); it != runs_.end();) {
@@ -21,7 +23,8 @@ void RunRegistry::dropEnded() {
 bool RunRegistry::start(int searchId) {
     std::lock_guard lock(mutex_);
     dropEnded();
-    if (runs_.count(searchId)) return false;
+    if (runs_.count(searchId))
+        return false;
     auto run = std::make_unique<TThreadData>(searchId, observer_, deliveryContext_);
     run->start();
     runs_.emplace(searchId, std::move(run));
@@ -30,17 +33,20 @@ bool RunRegistry::start(int searchId) {
 
 void RunRegistry::pause(int searchId) {
     std::lock_guard lock(mutex_);
-    if (auto it = runs_.find(searchId); it != runs_.end()) it->second->pause();
+    if (auto it = runs_.find(searchId); it != runs_.end())
+        it->second->pause();
 }
 
 void RunRegistry::resume(int searchId) {
     std::lock_guard lock(mutex_);
-    if (auto it = runs_.find(searchId); it != runs_.end()) it->second->resume();
+    if (auto it = runs_.find(searchId); it != runs_.end())
+        it->second->resume();
 }
 
 void RunRegistry::stop(int searchId) {
     std::lock_guard lock(mutex_);
-    if (auto it = runs_.find(searchId); it != runs_.end()) it->second->stop();
+    if (auto it = runs_.find(searchId); it != runs_.end())
+        it->second->stop();
 }
 
 bool RunRegistry::isAlive(int searchId) const {
@@ -58,7 +64,8 @@ bool RunRegistry::isPaused(int searchId) const {
 int RunRegistry::aliveCount() const {
     std::lock_guard lock(mutex_);
     int alive = 0;
-    for (const auto& [id, run] : runs_) alive += run->isAlive();
+    for (const auto& [id, run] : runs_)
+        alive += run->isAlive();
     return alive;
 }
 
@@ -69,15 +76,18 @@ void RunRegistry::stopAll() {
         stopping.swap(runs_);
     }
     // Joined outside the lock: a run's last reports may call back into the registry.
-    for (auto& [id, run] : stopping) run->stop();
-    for (auto& [id, run] : stopping) run->wait();
+    for (auto& [id, run] : stopping)
+        run->stop();
+    for (auto& [id, run] : stopping)
+        run->wait();
 }
 
 std::vector<int> RunRegistry::pauseAll() {
     std::lock_guard lock(mutex_);
     std::vector<int> paused;
     for (auto& [id, run] : runs_) {
-        if (!run->isAlive() || run->isPaused()) continue;
+        if (!run->isAlive() || run->isPaused())
+            continue;
         run->pause();
         paused.push_back(id);
     }

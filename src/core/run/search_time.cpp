@@ -12,8 +12,10 @@ QString longTimeFormatWithoutZone(const QLocale& locale) {
     QString result;
     bool quoted = false;
     for (const QChar c : format) {
-        if (c == '\'') quoted = !quoted;
-        if (!quoted && c == 't') continue;
+        if (c == '\'')
+            quoted = !quoted;
+        if (!quoted && c == 't')
+            continue;
         result += c;
     }
     return result.simplified();

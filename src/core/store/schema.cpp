@@ -38,7 +38,8 @@ std::string companyTable() {
 
 // Serves every statement on one task's rows. Its entries are ordered by SearchID and then by
 // row number, so a task's rows come in the order they were collected, as an export lists them.
-constexpr const char* kCompanyIndex = "CREATE INDEX IF NOT EXISTS CompanyByTask ON Company (SearchID)";
+constexpr const char* kCompanyIndex =
+    "CREATE INDEX IF NOT EXISTS CompanyByTask ON Company (SearchID)";
 
 bool exec(sqlite3* db, const std::string& sql, std::string* error) {
     char* message = nullptr;

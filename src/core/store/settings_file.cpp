@@ -1,10 +1,11 @@
 #include "store/settings_file.h"
 
 #include <fcntl.h>
-#include <memory>
-#include <optional>
 #include <unistd.h>
+
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QDir>
 #include <QFile>

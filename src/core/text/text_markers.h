@@ -44,8 +44,7 @@ std::string JoinLinkTexts(std::string_view source, std::string_view start, std::
 
 // Removes the text between the first `start` and the next `end`, keeping both markers; a
 // missing marker gives that marker followed by "不存在！".
-std::string CutBetweenMarks(std::string_view source, std::string_view start,
-                            std::string_view end);
+std::string CutBetweenMarks(std::string_view source, std::string_view start, std::string_view end);
 
 // Joins the text before the first `separator` with the text after it, leading blanks removed.
 std::string JoinAtLineBreak(std::string_view source, std::string_view separator);

@@ -430,7 +430,8 @@ TEST_F(TaskExportTest, RecordsComeInTheOrderTheyWereCollected) {
     const XlsxBook book = ReadXlsx(path("list.xlsx"));
     ASSERT_EQ(book.rows.size(), 5u);
     std::vector<std::string> members;
-    for (size_t i = 1; i < book.rows.size(); ++i) members.push_back(book.rows[i].values().at(0));
+    for (size_t i = 1; i < book.rows.size(); ++i)
+        members.push_back(book.rows[i].values().at(0));
     EXPECT_THAT(members, ElementsAre("zeta", "alpha", "mu", "beta"));
 }
 

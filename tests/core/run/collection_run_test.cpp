@@ -24,15 +24,19 @@ size_t countContaining(const std::vector<std::string>& targets, const std::strin
 std::vector<std::string> listingTargets(const std::vector<std::string>& targets) {
     std::vector<std::string> listings;
     for (const std::string& t : targets)
-        if (t.find("company_search.htm") != std::string::npos) listings.push_back(t);
+        if (t.find("company_search.htm") != std::string::npos)
+            listings.push_back(t);
     return listings;
 }
 
 void setTaskColumns(int id, const std::string& assignments) {
-    ASSERT_TRUE(RunSQL("UPDATE SearchTask SET " + assignments + " WHERE SearchID=" + std::to_string(id)));
+    ASSERT_TRUE(
+        RunSQL("UPDATE SearchTask SET " + assignments + " WHERE SearchID=" + std::to_string(id)));
 }
 
-TaskRow task(int id) { return ReadTask(id).value(); }
+TaskRow task(int id) {
+    return ReadTask(id).value();
+}
 
 // A listing of 3 pages × 20 companies whose pages need no fetch, unless a test asks for more.
 class CollectionRunTest : public ::testing::Test {
@@ -89,7 +93,7 @@ TEST_F(CollectionRunTest, PagesDoneByAnEarlierRunYieldNoEntries) {
     const std::vector<std::string> listings = listingTargets(market_.requestTargets());
     ASSERT_EQ(listings.size(), 2u);
     EXPECT_THAT(listings[0], HasSubstr("beginPage=2&"));
-    EXPECT_EQ(task(id).page, 3);  // page 2 is not counted twice
+    EXPECT_EQ(task(id).page, 3);            // page 2 is not counted twice
     EXPECT_EQ(market_.storedRows(id), 20);  // page 3 only
 }
 
@@ -116,9 +120,10 @@ TEST_F(CollectionRunTest, CountersEqualStoredRowsAtEveryRecord) {
     };
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Finished);
     ASSERT_EQ(seen.size(), 60u);
-    for (const auto& [num, rows] : seen) EXPECT_EQ(num, rows);
-    EXPECT_EQ(seen[0].second, 1);   // the first record is stored at once
-    EXPECT_EQ(seen[7].second, 8);   // then batches of seven
+    for (const auto& [num, rows] : seen)
+        EXPECT_EQ(num, rows);
+    EXPECT_EQ(seen[0].second, 1);  // the first record is stored at once
+    EXPECT_EQ(seen[7].second, 8);  // then batches of seven
     EXPECT_EQ(seen[6].second, 1);
 }
 
@@ -134,7 +139,8 @@ TEST_F(CollectionRunTest, UnknownAddressFormKeepsOnlyListingValues) {
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Finished);
     EXPECT_EQ(countContaining(market_.requestTargets(), "/athena/"), 0u);
     Query row;
-    ASSERT_TRUE(OpenSQL(row, "SELECT * FROM Company WHERE SearchID=" + std::to_string(id) + " ORDER BY ID"));
+    ASSERT_TRUE(OpenSQL(
+        row, "SELECT * FROM Company WHERE SearchID=" + std::to_string(id) + " ORDER BY ID"));
     ASSERT_FALSE(row.eof());
     EXPECT_FALSE(row.fieldText("会员帐号").empty());
     EXPECT_FALSE(row.fieldText("公司名称").empty());
@@ -158,7 +164,8 @@ TEST_F(CollectionRunTest, FailedListingPageIsLoggedAndStillCounted) {
 }
 
 TEST_F(CollectionRunTest, AddressWithoutPageNumberEndsStoppedWithoutFetching) {
-    const int id = market_.addTask(market_.sim().baseUrl() + "/company/company_search.htm?keywords=abc&beginPage=x", 3);
+    const int id = market_.addTask(
+        market_.sim().baseUrl() + "/company/company_search.htm?keywords=abc&beginPage=x", 3);
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Failed);
     EXPECT_TRUE(market_.requestTargets().empty());
     EXPECT_EQ(task(id).isFinish, 0);
@@ -170,7 +177,9 @@ TEST_F(CollectionRunTest, SettingsBelowOneCountAsTheirDefaults) {
     market_.setOption("IntervalData", 0);
     const int id = market_.addTask(market_.listingUrl(1), 2);
     std::vector<long long> rows;
-    observer_.onStored = [&](const CompanyDisplayTexts&) { rows.push_back(market_.storedRows(id)); };
+    observer_.onStored = [&](const CompanyDisplayTexts&) {
+        rows.push_back(market_.storedRows(id));
+    };
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Finished);
     ASSERT_EQ(rows.size(), 40u);
     EXPECT_EQ(rows[19], 1);   // a batch of 25 is never full within a page of 20
@@ -178,8 +187,9 @@ TEST_F(CollectionRunTest, SettingsBelowOneCountAsTheirDefaults) {
 }
 
 TEST_F(CollectionRunTest, FailingCommitEndsTheRunUnfinishedAndReleasesTheLock) {
-    ASSERT_TRUE(RunSQL("CREATE TRIGGER refuse BEFORE INSERT ON Company "
-                       "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    ASSERT_TRUE(
+        RunSQL("CREATE TRIGGER refuse BEFORE INSERT ON Company "
+               "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
     const int id = market_.addTask(market_.listingUrl(1), 3);
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Failed);
     EXPECT_EQ(task(id).isFinish, 0);
@@ -194,7 +204,9 @@ TEST_F(CollectionRunTest, IntervalPauseFollowsEveryIntervalDataRecords) {
     market_.setOption("IntervalTime", 1);
     const int id = market_.addTask(market_.listingUrl(1), 2);
     std::vector<std::chrono::steady_clock::time_point> at;
-    observer_.onStored = [&](const CompanyDisplayTexts&) { at.push_back(std::chrono::steady_clock::now()); };
+    observer_.onStored = [&](const CompanyDisplayTexts&) {
+        at.push_back(std::chrono::steady_clock::now());
+    };
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Finished);
     ASSERT_EQ(at.size(), 40u);
     EXPECT_GE(at[20] - at[19], std::chrono::milliseconds(950));
@@ -204,7 +216,8 @@ TEST_F(CollectionRunTest, IntervalPauseFollowsEveryIntervalDataRecords) {
 class InterruptedRunTest : public CollectionRunTest {
 protected:
     InterruptedRunTest()
-        : CollectionRunTest({"--layouts", "detail=1,titlebar=1,site=1,unknown=1", "--latency-ms", "3"}) {}
+        : CollectionRunTest(
+              {"--layouts", "detail=1,titlebar=1,site=1,unknown=1", "--latency-ms", "3"}) {}
 };
 
 TEST_F(InterruptedRunTest, StoppedRunKeepsCountersAndResumesWithoutDuplicates) {
@@ -219,7 +232,7 @@ TEST_F(InterruptedRunTest, StoppedRunKeepsCountersAndResumesWithoutDuplicates) {
     }
     EXPECT_EQ(observer_.outcome(), RunOutcome::Stopped);
     const long long afterStop = market_.storedRows(id);
-    EXPECT_GE(afterStop, 27);          // rows collected since the last batch were committed
+    EXPECT_GE(afterStop, 27);  // rows collected since the last batch were committed
     EXPECT_EQ(market_.num(id), afterStop);
     EXPECT_EQ(task(id).isFinish, 0);
 
@@ -253,9 +266,11 @@ TEST_F(InterruptedRunTest, PauseHoldsTheRunAndResumeContinuesTheNumbering) {
     run.wait();
     std::vector<std::string> numbers;
     for (const auto& event : observer_.events())
-        if (event.kind == RecordingObserver::Event::Stored) numbers.push_back(event.texts[16]);
+        if (event.kind == RecordingObserver::Event::Stored)
+            numbers.push_back(event.texts[16]);
     ASSERT_EQ(numbers.size(), 40u);
-    for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1));
+    for (size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], std::to_string(i + 1));
 }
 
 TEST_F(CollectionRunTest, StopAbortsAHangingFetchPromptly) {
@@ -263,7 +278,8 @@ TEST_F(CollectionRunTest, StopAbortsAHangingFetchPromptly) {
     const int id = market_.addTask(market_.listingUrl(1), 3);
     TThreadData run(id, observer_);
     run.start();
-    ASSERT_TRUE(waitFor([&] { return countContaining(market_.requestTargets(), "beginPage=2&") == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return countContaining(market_.requestTargets(), "beginPage=2&") == 1; }));
     const auto stopped = std::chrono::steady_clock::now();
     run.stop();
     run.wait();

@@ -1,7 +1,8 @@
+#include "run/run_registry.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "run/run_registry.h"
 #include "store/task_store.h"
 #include "support/run_fixture.h"
 
@@ -12,7 +13,8 @@ using ::testing::ElementsAre;
 
 class RunRegistryTest : public ::testing::Test {
 protected:
-    RunRegistryTest() : market_({"--pages", "20", "--layouts", "unknown=1", "--latency-ms", "20"}) {}
+    RunRegistryTest()
+        : market_({"--pages", "20", "--layouts", "unknown=1", "--latency-ms", "20"}) {}
 
     SimulatedMarket market_;
     RecordingObserver observer_;
@@ -30,7 +32,8 @@ TEST_F(RunRegistryTest, OneRunPerTaskAndStopAllWaitsForEvery) {
     runs.stopAll();
     EXPECT_EQ(runs.aliveCount(), 0);
     size_t ended = 0;
-    for (const auto& event : observer_.events()) ended += event.kind == RecordingObserver::Event::Ended;
+    for (const auto& event : observer_.events())
+        ended += event.kind == RecordingObserver::Event::Ended;
     EXPECT_EQ(ended, 2u);
     EXPECT_EQ(market_.num(first), market_.storedRows(first));
 }

@@ -20,7 +20,8 @@ bool endsWithin(std::chrono::seconds timeout, std::function<void()> work) {
 
 class RunShutdownTest : public ::testing::Test {
 protected:
-    RunShutdownTest() : market_({"--pages", "50", "--per-page", "20", "--layouts", "detail=1,unknown=1"}) {
+    RunShutdownTest()
+        : market_({"--pages", "50", "--per-page", "20", "--layouts", "detail=1,unknown=1"}) {
         HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=hang&match=beginPage=3%26");
         id_ = market_.addTask(market_.listingUrl(1), 50);
     }
@@ -54,15 +55,18 @@ TEST_F(RunShutdownTest, StartPauseStopLoopNeverDeadlocks) {
         for (int round = 0; round < 200; ++round) {
             TThreadData run(id_, observer, &context);
             run.start();
-            if (round % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
+            if (round % 3 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
             run.pause();
-            if (round % 2) run.resume();
+            if (round % 2)
+                run.resume();
             run.stop();
         }
     });
     EXPECT_TRUE(ended);
-    QMetaObject::invokeMethod(&context, [&] { context.moveToThread(QCoreApplication::instance()->thread()); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { context.moveToThread(QCoreApplication::instance()->thread()); },
+        Qt::BlockingQueuedConnection);
     deliveryThread.quit();
     deliveryThread.wait();
 }

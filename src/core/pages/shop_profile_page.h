@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "run/shop_contact_page.h"
+#include "pages/shop_contact_page.h"
 #include "store/company_record.h"
 
 namespace corpgather {

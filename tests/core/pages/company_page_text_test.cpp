@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "run/detail_pages.h"
-#include "run/shop_contact_page.h"
-#include "run/shop_profile_page.h"
+#include "pages/detail_pages.h"
+#include "pages/shop_contact_page.h"
+#include "pages/shop_profile_page.h"
 #include "text/gbk.h"
 
 namespace corpgather::test {

@@ -1,4 +1,4 @@
-#include "run/page_fetch.h"
+#include "fetch/page_fetch.h"
 
 #include "text/event_log.h"
 
@@ -6,8 +6,10 @@ namespace corpgather {
 
 std::string FetchPageOrLog(WebClient& client, const std::string& url) {
     FetchResult result = client.get(url);
-    if (result.ok) return std::move(result.body);
-    if (!result.aborted) WriteLog("页面获取失败（" + result.error + "）：" + url);
+    if (result.ok)
+        return std::move(result.body);
+    if (!result.aborted)
+        WriteLog("页面获取失败（" + result.error + "）：" + url);
     return {};
 }
 

@@ -18,10 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "run/detail_pages.h"
-#include "run/shop_contact_page.h"
-#include "run/shop_profile_page.h"
-#include "run/web_client.h"
+#include "fetch/web_client.h"
+#include "pages/detail_pages.h"
+#include "pages/shop_contact_page.h"
+#include "pages/shop_profile_page.h"
 
 namespace corpgather {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/web_client.h"
+#include "fetch/web_client.h"
 
 #include <algorithm>
 #include <mutex>
@@ -54,7 +54,8 @@ void WebClient::setReadTimeout(std::chrono::seconds timeout) {
 }
 
 void WebClient::useProfileHeaders() {
-    if (profileHeaders_) return;
+    if (profileHeaders_)
+        return;
     profileHeaders_ = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     profileHeaders_ = curl_slist_append(profileHeaders_, "Accept-Charset: GBK");
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, profileHeaders_);
@@ -101,9 +102,12 @@ FetchResult WebClient::get(const std::string& url) {
     bool timedOut = false;
     int running = 1;
     while (running) {
-        if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
-        if (!running) break;
-        if (aborted_) break;
+        if (curl_multi_perform(multi_, &running) != CURLM_OK)
+            break;
+        if (!running)
+            break;
+        if (aborted_)
+            break;
         if (std::chrono::steady_clock::now() - transfer.lastData > readTimeout_) {
             timedOut = true;
             break;
@@ -125,8 +129,9 @@ FetchResult WebClient::get(const std::string& url) {
 
     if (!done) {
         result.aborted = aborted_.load() && !timedOut;
-        result.error = timedOut ? "read timed out after " + std::to_string(readTimeout_.count()) + " s"
-                                : "aborted";
+        result.error = timedOut
+                           ? "read timed out after " + std::to_string(readTimeout_.count()) + " s"
+                           : "aborted";
     } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "response body larger than 16 MiB";
     } else if (code != CURLE_OK) {

@@ -4,10 +4,10 @@
 # (first start: the database file is created) or in one prepared by an earlier start
 # (later starts), and polls the X server until the main window is viewable. The memory is
 # read from /proc two seconds after the window showed.
-#   bench/app_startup.sh [BUILD-DIR] [RUNS]
+#   bench/app/app_startup.sh [BUILD-DIR] [RUNS]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 runs=${2:-10}
 program="$build/bin/corpgather"

@@ -1,7 +1,7 @@
 // Company pages fetched from the simulator: which pages each layout leads to, with which request
 // headers, what a failed page leaves, and that every stored record holds what the simulator
 // generated.
-#include "run/company_pages.h"
+#include "run/collect_company_pages.h"
 
 #include <algorithm>
 #include <set>

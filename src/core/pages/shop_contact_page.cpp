@@ -1,7 +1,7 @@
-#include "run/shop_contact_page.h"
+#include "pages/shop_contact_page.h"
 
-#include "run/page_markers.h"
-#include "run/page_search.h"
+#include "pages/page_markers.h"
+#include "pages/page_search.h"
 #include "text/text_markers.h"
 
 namespace corpgather {

@@ -1,7 +1,8 @@
+#include "pages/listing_entries.h"
+
 #include <gtest/gtest.h>
 
-#include "run/listing_counts.h"
-#include "run/listing_entries.h"
+#include "pages/listing_counts.h"
 #include "text/gbk.h"
 
 namespace corpgather {

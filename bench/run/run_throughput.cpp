@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include <QJsonObject>
 
 #include <curl/curl.h>
-#include <sstream>
 
 #include "run/collection_run.h"
 #include "store/database.h"
@@ -33,7 +33,9 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 // The floor under the client's CPU: one bare reused libcurl handle making the requests a run
 // makes for the first listing page (the page, then each company's contact and profile page),
@@ -43,7 +45,8 @@ double bareCurlCpuPerRequest(SimulatedMarket& market) {
     for (const QJsonValue& company : SimCompanies(market.sim(), 1)) {
         for (const char* page : {"contactPageUrl", "profilePageUrl"}) {
             const std::string url = company.toObject().value(page).toString().toStdString();
-            if (!url.empty()) urls.push_back(url);
+            if (!url.empty())
+                urls.push_back(url);
         }
     }
     CURL* curl = curl_easy_init();
@@ -70,14 +73,17 @@ public:
 std::vector<int> parseList(const char* text) {
     std::vector<int> values;
     std::stringstream stream(text);
-    for (std::string item; std::getline(stream, item, ',');) values.push_back(std::stoi(item));
+    for (std::string item; std::getline(stream, item, ',');)
+        values.push_back(std::stoi(item));
     return values;
 }
 
 // Every company of the benchmark has both pages to fetch.
 std::vector<std::string> simArguments(int pages, int perPage, int latency) {
-    return {"--pages", std::to_string(pages), "--per-page", std::to_string(perPage),
-            "--latency-ms", std::to_string(latency), "--layouts", "detail=1,titlebar=1,heading=1,site=1"};
+    return {"--pages",      std::to_string(pages),
+            "--per-page",   std::to_string(perPage),
+            "--latency-ms", std::to_string(latency),
+            "--layouts",    "detail=1,titlebar=1,heading=1,site=1"};
 }
 
 void measureRun(int pages, int perPage, int latency) {
@@ -92,7 +98,8 @@ void measureRun(int pages, int perPage, int latency) {
         run.start();
         run.wait();
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double cpu = cpuSeconds() - cpuBefore;
     const long long records = CountCompanies(id);
     const long long requests = pages + 2LL * records;
@@ -100,7 +107,8 @@ void measureRun(int pages, int perPage, int latency) {
                 records / wall);
     if (latency > 0) {
         const double bound = records / (requests * latency / 1000.0);
-        std::printf(" (latency bound %.1f/s, %.1f%% of it)", bound, 100.0 * (records / wall) / bound);
+        std::printf(" (latency bound %.1f/s, %.1f%% of it)", bound,
+                    100.0 * (records / wall) / bound);
     }
     std::printf("; client CPU %.1f ms per 1,000 records\n", 1000.0 * cpu / records * 1000.0);
     if (records != static_cast<long long>(pages) * perPage) {
@@ -109,9 +117,10 @@ void measureRun(int pages, int perPage, int latency) {
                     static_cast<long long>(pages) * perPage - records, log.c_str());
     }
     const double bare = bareCurlCpuPerRequest(market);
-    std::printf("                bare libcurl: %.1f us CPU per request, x %.2f requests per record = "
-                "%.1f ms per 1,000 records\n",
-                bare * 1e6, double(requests) / records, bare * requests / records * 1e6);
+    std::printf(
+        "                bare libcurl: %.1f us CPU per request, x %.2f requests per record = "
+        "%.1f ms per 1,000 records\n",
+        bare * 1e6, double(requests) / records, bare * requests / records * 1e6);
 }
 
 void measureCliMemory(int pages, int perPage) {
@@ -136,17 +145,25 @@ int main(int argc, char** argv) {
     bool cliMemory = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--pages" && i + 1 < argc) pages = std::atoi(argv[++i]);
-        else if (arg == "--per-page" && i + 1 < argc) perPage = std::atoi(argv[++i]);
-        else if (arg == "--latency-ms" && i + 1 < argc) latencies = parseList(argv[++i]);
-        else if (arg == "--skip-cli") cliMemory = false;
+        if (arg == "--pages" && i + 1 < argc)
+            pages = std::atoi(argv[++i]);
+        else if (arg == "--per-page" && i + 1 < argc)
+            perPage = std::atoi(argv[++i]);
+        else if (arg == "--latency-ms" && i + 1 < argc)
+            latencies = parseList(argv[++i]);
+        else if (arg == "--skip-cli")
+            cliMemory = false;
         else {
-            std::fprintf(stderr, "usage: %s [--pages N] [--per-page N] [--latency-ms A,B] [--skip-cli]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--pages N] [--per-page N] [--latency-ms A,B] [--skip-cli]\n",
+                         argv[0]);
             return 2;
         }
     }
     std::printf("task of %d pages x %d entries\n", pages, perPage);
-    for (const int latency : latencies) measureRun(pages, perPage, latency);
-    if (cliMemory) measureCliMemory(pages, perPage);
+    for (const int latency : latencies)
+        measureRun(pages, perPage, latency);
+    if (cliMemory)
+        measureCliMemory(pages, perPage);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "run/company_addresses.h"
+#include "pages/company_addresses.h"
 
 namespace corpgather {
 namespace {
@@ -27,7 +27,8 @@ CompanyAddresses BuildCompanyAddresses(const std::string& memberId, const Market
 PageLayout ChooseLayout(const std::string& sourceUrl, const CompanyAddresses& addresses) {
     if (sourceUrl == addresses.shopForm || sourceUrl == addresses.companySiteForm)
         return PageLayout::Shop;
-    if (sourceUrl == addresses.detailForm) return PageLayout::Detail;
+    if (sourceUrl == addresses.detailForm)
+        return PageLayout::Detail;
     return PageLayout::None;
 }
 

@@ -1,10 +1,10 @@
-#include "run/detail_pages.h"
+#include "pages/detail_pages.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "run/page_markers.h"
-#include "run/page_search.h"
+#include "pages/page_markers.h"
+#include "pages/page_search.h"
 #include "text/byte_trim.h"
 #include "text/text_markers.h"
 

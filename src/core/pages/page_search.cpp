@@ -1,4 +1,4 @@
-#include "run/page_search.h"
+#include "pages/page_search.h"
 
 #include <string.h>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +13,5 @@ struct ListingCounts {
 };
 
 ListingCounts ReadListingCounts(std::string_view pageText);
-
-// Fetches the first result page (GET, redirects, TimeOut, up to TryNum attempts) and reads
-// its counts; nothing when every attempt failed, with the last failure in `error`.
-std::optional<ListingCounts> FetchListingCounts(const std::string& url, std::string* error = nullptr);
 
 }  // namespace corpgather

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/web_client.h"
+#include "fetch/web_client.h"
 
 namespace corpgather {
 

@@ -1,10 +1,10 @@
-#include "run/company_pages.h"
+#include "run/collect_company_pages.h"
 
-#include "run/company_addresses.h"
-#include "run/detail_pages.h"
-#include "run/page_fetch.h"
-#include "run/shop_contact_page.h"
-#include "run/shop_profile_page.h"
+#include "fetch/page_fetch.h"
+#include "pages/company_addresses.h"
+#include "pages/detail_pages.h"
+#include "pages/shop_contact_page.h"
+#include "pages/shop_profile_page.h"
 
 namespace corpgather {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/web_client.h"
+#include "fetch/web_client.h"
 #include "store/company_record.h"
 #include "store/settings.h"
 

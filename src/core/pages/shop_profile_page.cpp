@@ -1,6 +1,6 @@
-#include "run/shop_profile_page.h"
+#include "pages/shop_profile_page.h"
 
-#include "run/page_markers.h"
+#include "pages/page_markers.h"
 
 namespace corpgather {
 namespace {

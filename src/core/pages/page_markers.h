@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/page_search.h"
+#include "pages/page_search.h"
 #include "store/company_record.h"
 
 // The markers that cut company pages are written in the source as readable UTF-8 and held as

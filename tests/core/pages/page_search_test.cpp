@@ -1,5 +1,5 @@
 // The page cuts that search with memmem must give what the text routines give on the whole page.
-#include "run/page_search.h"
+#include "pages/page_search.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "run/page_markers.h"
+#include "pages/page_markers.h"
 
 #include "text/gbk.h"
 #include "text/text_markers.h"

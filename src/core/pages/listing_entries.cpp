@@ -1,4 +1,4 @@
-#include "run/listing_entries.h"
+#include "pages/listing_entries.h"
 
 #include "text/gbk.h"
 #include "text/text_markers.h"
@@ -48,10 +48,12 @@ bool ListingCursor::next(ListingEntry& entry) {
     // entry begins, so no entry swallows the next one.
     std::string_view text;
     const size_t following = rest_.find(entryMark, entryMark.size());
-    const std::string_view ownText =
-        following == std::string_view::npos ? rest_ : rest_.substr(0, following + inquiryMark.size());
+    const std::string_view ownText = following == std::string_view::npos
+                                         ? rest_
+                                         : rest_.substr(0, following + inquiryMark.size());
     const size_t inquiry = ownText.find(inquiryMark);
-    if (inquiry != std::string_view::npos && (following == std::string_view::npos || inquiry < following)) {
+    if (inquiry != std::string_view::npos &&
+        (following == std::string_view::npos || inquiry < following)) {
         text = rest_.substr(0, inquiry + inquiryMark.size() + 1);
         rest_.remove_prefix(inquiry + 1);
     } else {

@@ -1,3 +1,5 @@
+#include "fetch/web_client.h"
+
 #include <future>
 
 #include <QJsonArray>
@@ -7,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "run/web_client.h"
 #include "support/sim_process.h"
 #include "support/test_support.h"
 
@@ -23,12 +24,14 @@ protected:
     WebClientTest() : sim_({"--pages", "2"}) {}
 
     std::string listing(int page) const {
-        return sim_.baseUrl() + "/company/company_search.htm?keywords=abc&beginPage=" +
-               std::to_string(page) + "&n=y";
+        return sim_.baseUrl() +
+               "/company/company_search.htm?keywords=abc&beginPage=" + std::to_string(page) +
+               "&n=y";
     }
     void fault(const std::string& query) { HttpGet(sim_.baseUrl() + "/__sim/fault?" + query); }
     QJsonArray requests() {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(HttpGet(sim_.baseUrl() + "/__sim/requests").body))
+        return QJsonDocument::fromJson(
+                   QByteArray::fromStdString(HttpGet(sim_.baseUrl() + "/__sim/requests").body))
             .array();
     }
 

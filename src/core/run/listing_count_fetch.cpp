@@ -1,0 +1,24 @@
+#include "run/listing_count_fetch.h"
+
+#include <algorithm>
+
+#include "fetch/web_client.h"
+#include "store/settings.h"
+
+namespace corpgather {
+
+std::optional<ListingCounts> FetchListingCounts(const std::string& url, std::string* error) {
+    WebClient client;
+    client.setReadTimeout(std::chrono::seconds(GetTimeOut()));
+    const int attempts = std::max(1, GetTryNum());
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const FetchResult result = client.get(url);
+        if (result.ok)
+            return ReadListingCounts(result.body);
+        if (error)
+            *error = result.error;
+    }
+    return std::nullopt;
+}
+
+}  // namespace corpgather

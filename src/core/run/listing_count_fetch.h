@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pages/listing_counts.h"
+
+namespace corpgather {
+
+// Fetches the first result page (GET, redirects, TimeOut, up to TryNum attempts) and reads
+// its counts; nothing when every attempt failed, with the last failure in `error`.
+std::optional<ListingCounts> FetchListingCounts(const std::string& url,
+                                                std::string* error = nullptr);
+
+}  // namespace corpgather
