@@ -1,8 +1,11 @@
 #include "app_test_support.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -44,19 +47,30 @@ void OnModal(const std::function<bool(QWidget*)>& match,
              const std::function<void(QWidget*)>& action, bool* expired) {
     auto* timer = new QTimer(qApp);
     const QDeadlineTimer deadline(kModalDeadlineMs);
+    // The window acted on; an action that leaves it open must not leave the test waiting in it.
+    struct Acted {
+        bool done = false;
+        QPointer<QWidget> window;
+    };
+    auto acted = std::make_shared<Acted>();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && match(modal)) {
-            timer->deleteLater();
+        const auto finish = [timer] {
             timer->stop();
+            timer->deleteLater();
+        };
+        if (acted->done && (acted->window.isNull() || !acted->window->isVisible()))
+            return finish();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!acted->done && modal && modal->isVisible() && match(modal)) {
+            acted->done = true;
+            acted->window = modal;
             action(modal);
             return;
         }
         if (!deadline.hasExpired())
             return;
-        timer->deleteLater();
-        timer->stop();
+        finish();
         if (expired)
             *expired = true;
         while (QWidget* open = QApplication::activeModalWidget())

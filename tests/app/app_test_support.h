@@ -33,8 +33,8 @@ private:
 
 // Runs `action` on the first modal window that `match` accepts, once it is shown, from inside
 // whatever event loop is running then. After a generous deadline every modal window is
-// rejected instead, so that a box that never comes fails the test rather than hanging it;
-// `expired` (when given) is then set.
+// rejected instead, so that a box that never comes, or one the action left open, fails the
+// test rather than hanging it; `expired` (when given) is then set.
 void OnModal(const std::function<bool(QWidget*)>& match,
              const std::function<void(QWidget*)>& action, bool* expired = nullptr);
 
