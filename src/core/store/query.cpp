@@ -1,8 +1,8 @@
-#include <charconv>
 #include <vector>
 
 #include "store/connection.h"
 #include "store/database.h"
+#include "text/whole_number.h"
 
 namespace corpgather {
 namespace {
@@ -18,15 +18,8 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-long long wholeNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
-}
+// Text in a numeric column reads with blanks around it, and without a "+".
+constexpr WholeNumberRules kColumnText{.blanks = " "};
 
 }  // namespace
 
@@ -116,7 +109,7 @@ long long Query::fieldInt(std::string_view name) const {
         case SQLITE_FLOAT:
             return static_cast<long long>(sqlite3_column_double(impl_->statement, column));
         case SQLITE_TEXT:
-            return wholeNumber(text(column));
+            return ParseWholeNumber(text(column), kColumnText).value_or(0);
         default:
             return 0;
     }

@@ -1,32 +1,26 @@
 #include "store/task_store.h"
 
-#include <charconv>
 #include <climits>
 #include <string_view>
 
 #include "store/database.h"
+#include "text/whole_number.h"
 
 namespace corpgather {
 namespace {
 
-// The decimal value of a text, with surrounding blanks allowed; nothing when it is no number.
+// Numbers of a new task arrive as text: decimal, with surrounding blanks and a sign allowed.
+constexpr WholeNumberRules kBigNumber{.blanks = " \t", .plusSign = true};
+constexpr WholeNumberRules kIntNumber{
+    .blanks = " \t", .plusSign = true, .min = INT_MIN, .max = INT_MAX};
+
 std::optional<long long> decimal(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (text.size() > 1 && text.front() == '+')
-        text.remove_prefix(1);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return {};
-    return value;
+    return ParseWholeNumber(text, kBigNumber);
 }
 
 std::optional<int> decimalInt(std::string_view text) {
-    const auto value = decimal(text);
-    if (!value || *value < INT_MIN || *value > INT_MAX)
+    const auto value = ParseWholeNumber(text, kIntNumber);
+    if (!value)
         return {};
     return static_cast<int>(*value);
 }
