@@ -138,8 +138,9 @@ SimMarket::SimMarket(const QStringList& arguments) {
         return;
     port_ = process_.readLine().trimmed().toInt();
     const std::string port = ":" + std::to_string(port_);
-    WriteHosts({"127.0.0.1" + port, ".shop.localhost" + port, "company.localhost" + port,
-                "member.localhost" + port});
+    if (!WriteHosts({"127.0.0.1" + port, ".shop.localhost" + port, "company.localhost" + port,
+                     "member.localhost" + port}))
+        port_ = 0;
 }
 
 SimMarket::~SimMarket() {
@@ -157,10 +158,12 @@ QString SimMarket::listingUrl(int beginPage) const {
 }
 
 int SimMarket::addTask(int pages) {
-    const int id = NextSearchID().value_or(0);
-    AddTask({std::to_string(id), "0", "2alibaba.cfg", "阿里巴巴", listingUrl(1).toStdString(), "0",
-             "0", std::to_string(pages * 20), std::to_string(pages), "abc"});
-    return id;
+    const Result<int> id = NextSearchID();
+    if (!id ||
+        !AddTask({std::to_string(*id), "0", "2alibaba.cfg", "阿里巴巴", listingUrl(1).toStdString(),
+                  "0", "0", std::to_string(pages * 20), std::to_string(pages), "abc"}))
+        return -1;
+    return *id;
 }
 
 long long CountRows(const char* table) {

@@ -65,9 +65,10 @@ public:
     explicit SimMarket(const QStringList& arguments);
     ~SimMarket();
 
+    // Running, with the hosts written.
     bool started() const { return port_ > 0; }
     QString listingUrl(int beginPage) const;
-    // Appends a task over `pages` result pages and returns its SearchID.
+    // Appends a task over `pages` result pages and returns its SearchID; -1 when it cannot.
     int addTask(int pages);
 
 private:

@@ -107,12 +107,13 @@ void TThreadData::Body::run() {
 }
 
 RunOutcome TThreadData::Body::collect() {
-    const std::optional<TaskRow> task = ReadTask(searchId_);
-    if (!task) {
-        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取：" + LastDatabaseError());
+    const Result<std::optional<TaskRow>> task = ReadTask(searchId_);
+    if (!task || !*task) {
+        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取：" +
+                 (task ? std::string("没有这个任务") : task.error()));
         return RunOutcome::Failed;
     }
-    task_ = *task;
+    task_ = **task;
     client_.setReadTimeout(std::chrono::seconds(GetTimeOut()));
     hosts_ = GetHosts();
     batchSize_ = atLeastOne(GetSaveNum(), kDefaultSaveNum);
@@ -131,7 +132,13 @@ RunOutcome TThreadData::Body::collect() {
     const long long startPage = std::max<long long>(*beginPage, task_.page);
     const long long totalPage = task_.totalPage.value_or(0);
 
-    storedMembers_ = StoredMemberIds(searchId_);
+    // Without the stored members the run would store every company of its pages again.
+    Result<std::unordered_set<std::string>> stored = StoredMemberIds(searchId_);
+    if (!stored) {
+        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取已保存的会员：" + stored.error());
+        return RunOutcome::Failed;
+    }
+    storedMembers_ = std::move(stored).value();
     storedBefore_ = task_.num;
 
     bool completed = true;
@@ -165,14 +172,17 @@ RunOutcome TThreadData::Body::collect() {
             completed = false;
             break;
         }
-        AddPageDone(searchId_);
+        // A failed counter statement does not end the run: the page's records are stored.
+        static_cast<void>(AddPageDone(searchId_));
     }
 
     if (!commitPending())
         return RunOutcome::Failed;
     if (!completed)
         return outcome_ == RunOutcome::Finished ? RunOutcome::Stopped : outcome_;
-    MarkTaskFinishedInTable(searchId_);
+    // As with the page counter: the records are stored, and the next run of the task finds no
+    // page left and marks it again.
+    static_cast<void>(MarkTaskFinishedInTable(searchId_));
     return RunOutcome::Finished;
 }
 
@@ -244,15 +254,13 @@ bool TThreadData::Body::save(CompanyRecord& record) {
 bool TThreadData::Body::commitPending() {
     if (pending_.empty())
         return true;
-    std::string error;
-    bool committed;
-    {
+    const Result<void> committed = [&] {
         std::lock_guard lock(CompanyListLock());
-        committed = CommitCompanyBatch(searchId_, pending_, &error);
-    }
+        return CommitCompanyBatch(searchId_, pending_);
+    }();
     if (!committed) {
         WriteLog("任务 " + std::to_string(searchId_) + " 保存 " + std::to_string(pending_.size()) +
-                 " 条记录失败：" + error);
+                 " 条记录失败：" + committed.error());
         storedByRun_ -= static_cast<long long>(pending_.size());
         pending_.clear();
         outcome_ = RunOutcome::Failed;

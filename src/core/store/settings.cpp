@@ -94,39 +94,30 @@ std::string GetUpdateInfoUrl() {
     return url;
 }
 
-bool WriteOptions(const std::map<std::string, int>& values, std::string* error) {
+Result<void> WriteOptions(const std::map<std::string, int>& values) {
     for (const auto& [key, value] : values) {
-        if (key.empty() || key.find_first_of("/\\") != std::string::npos) {
-            if (error)
-                *error = "not a key of section Option: \"" + key + '"';
-            return false;
-        }
+        if (key.empty() || key.find_first_of("/\\") != std::string::npos)
+            return Failure{"not a key of section Option: \"" + key + '"'};
     }
-    return store_detail::WriteSettingsFile(
-        [&](QSettings& settings) {
-            settings.beginGroup(QStringLiteral("Option"));
-            for (const auto& [key, value] : values) {
-                settings.setValue(QString::fromStdString(key), QString::number(value));
-            }
-            settings.endGroup();
-        },
-        error);
+    return store_detail::WriteSettingsFile([&](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("Option"));
+        for (const auto& [key, value] : values) {
+            settings.setValue(QString::fromStdString(key), QString::number(value));
+        }
+        settings.endGroup();
+    });
 }
 
-bool WriteHosts(const MarketplaceHosts& hosts, std::string* error) {
-    return store_detail::WriteSettingsFile(
-        [&](QSettings& settings) {
-            settings.beginGroup(QStringLiteral("Hosts"));
-            settings.setValue(QStringLiteral("Market"), QString::fromStdString(hosts.market));
-            settings.setValue(QStringLiteral("ShopSuffix"),
-                              QString::fromStdString(hosts.shopSuffix));
-            settings.setValue(QStringLiteral("CompanySite"),
-                              QString::fromStdString(hosts.companySite));
-            settings.setValue(QStringLiteral("MemberProfile"),
-                              QString::fromStdString(hosts.memberProfile));
-            settings.endGroup();
-        },
-        error);
+Result<void> WriteHosts(const MarketplaceHosts& hosts) {
+    return store_detail::WriteSettingsFile([&](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("Hosts"));
+        settings.setValue(QStringLiteral("Market"), QString::fromStdString(hosts.market));
+        settings.setValue(QStringLiteral("ShopSuffix"), QString::fromStdString(hosts.shopSuffix));
+        settings.setValue(QStringLiteral("CompanySite"), QString::fromStdString(hosts.companySite));
+        settings.setValue(QStringLiteral("MemberProfile"),
+                          QString::fromStdString(hosts.memberProfile));
+        settings.endGroup();
+    });
 }
 
 }  // namespace corpgather
