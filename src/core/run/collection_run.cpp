@@ -63,6 +63,7 @@ private:
     const std::shared_ptr<RunControl> control_;
 
     WebClient client_;
+    RequestOptions requests_;  // the options of every request of the run
     MarketplaceHosts hosts_;
     TaskRow task_;
     int batchSize_ = kDefaultSaveNum;
@@ -114,7 +115,7 @@ RunOutcome TThreadData::Body::collect() {
         return RunOutcome::Failed;
     }
     task_ = **task;
-    client_.setReadTimeout(std::chrono::seconds(GetTimeOut()));
+    requests_.readTimeout = std::chrono::seconds(GetTimeOut());
     hosts_ = GetHosts();
     batchSize_ = atLeastOne(GetSaveNum(), kDefaultSaveNum);
 
@@ -149,7 +150,7 @@ RunOutcome TThreadData::Body::collect() {
         }
         const std::optional<std::string> address =
             SetUrlParamInt(task_.url, kPageKey, static_cast<int>(page));
-        const std::string pageText = FetchPageOrLog(client_, *address);
+        const std::string pageText = FetchPageOrLog(client_, *address, requests_);
         if (control_->stopRequested()) {
             completed = false;
             break;
@@ -205,7 +206,7 @@ bool TThreadData::Body::takeEntries(std::string_view listText) {
         if (!member.empty() && storedMembers_.count(member))
             continue;
 
-        CollectCompanyPages(record, client_, hosts_);
+        CollectCompanyPages(record, client_, requests_, hosts_);
         // A record whose pages were cut off by a stop is left for the next run.
         if (control_->stopRequested()) {
             outcome_ = RunOutcome::Stopped;

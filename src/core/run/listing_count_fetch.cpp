@@ -9,10 +9,11 @@ namespace corpgather {
 
 std::optional<ListingCounts> FetchListingCounts(const std::string& url, std::string* error) {
     WebClient client;
-    client.setReadTimeout(std::chrono::seconds(GetTimeOut()));
+    RequestOptions options;
+    options.readTimeout = std::chrono::seconds(GetTimeOut());
     const int attempts = std::max(1, GetTryNum());
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const FetchResult result = client.get(url);
+        const FetchResult result = client.get(url, options);
         if (result.ok)
             return ReadListingCounts(result.body);
         if (error)
