@@ -101,14 +101,13 @@ FetchResult WebClient::get(const std::string& url, const RequestOptions& options
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &transfer);
     curl_multi_add_handle(multi_, easy_);
 
+    // The wait ends early on silence, on abort() and when libcurl cannot drive the transfer.
     bool timedOut = false;
+    CURLMcode driveError = CURLM_OK;
     int running = 1;
     while (running) {
-        if (curl_multi_perform(multi_, &running) != CURLM_OK)
-            break;
-        if (!running)
-            break;
-        if (aborted_)
+        driveError = curl_multi_perform(multi_, &running);
+        if (driveError != CURLM_OK || !running || aborted_)
             break;
         if (std::chrono::steady_clock::now() - transfer.lastData > readTimeout) {
             timedOut = true;
@@ -130,10 +129,16 @@ FetchResult WebClient::get(const std::string& url, const RequestOptions& options
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &result.status);
 
     if (!done) {
-        result.aborted = aborted_.load() && !timedOut;
-        result.error = timedOut
-                           ? "read timed out after " + std::to_string(readTimeout.count()) + " s"
-                           : "aborted";
+        if (timedOut) {
+            result.error = "read timed out after " + std::to_string(readTimeout.count()) + " s";
+        } else if (driveError != CURLM_OK) {
+            result.error = std::string("transfer failed: ") + curl_multi_strerror(driveError);
+        } else if (aborted_) {
+            result.aborted = true;
+            result.error = "aborted";
+        } else {
+            result.error = "transfer ended without a result";
+        }
     } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "response body larger than " + byteCount(options.maxBodyBytes);
     } else if (code != CURLE_OK) {

@@ -163,7 +163,7 @@ TEST_F(CollectionRunTest, FailedListingPageIsLoggedAndStillCounted) {
     EXPECT_THAT(log, HasSubstr("500"));
 }
 
-TEST_F(CollectionRunTest, AddressWithoutPageNumberEndsStoppedWithoutFetching) {
+TEST_F(CollectionRunTest, AddressWithoutPageNumberEndsFailedWithoutFetching) {
     const int id = market_.addTask(
         market_.sim().baseUrl() + "/company/company_search.htm?keywords=abc&beginPage=x", 3);
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Failed);
