@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "text/gbk_search.h"
 #include "text/text_markers.h"
 #include "text/whole_number.h"
 
@@ -23,7 +24,9 @@ std::optional<std::string> SetUrlParamInt(std::string_view url, std::string_view
     const std::optional<int> old = GetUrlParamInt(url, key);
     if (!old)
         return std::nullopt;
-    const size_t valueAt = url.find(key) + key.size();
+    // The occurrence of the key that GetUrlParamInt read: a byte-wise search would take one
+    // that begins on the trail byte of a double-byte character, and edit a different value.
+    const size_t valueAt = CutMarked(url, key, "&").startAt + key.size();
     std::string result(url.substr(0, valueAt));
     result += std::to_string(value);
     const size_t oldLength = std::to_string(*old).size();
