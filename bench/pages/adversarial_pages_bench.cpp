@@ -131,11 +131,11 @@ std::vector<Reader> readers() {
 
 std::vector<std::pair<const char*, std::string>> shapes(const std::string& page) {
     return {
-        {"repeated <", fill("<")},
-        {"page repeated", fill(page)},
-        {"no closing tags", fill(withoutClosingTags(page))},
-        {"lead bytes", fill(replaceAll(page, "<", "\x81<"))},
-        {"closing header tags first", fill("</th>", page)},
+        {"repeated-lt", fill("<")},
+        {"page-repeated", fill(page)},
+        {"no-closing-tags", fill(withoutClosingTags(page))},
+        {"lead-bytes", fill(replaceAll(page, "<", "\x81<"))},
+        {"closing-th-first", fill("</th>", page)},
     };
 }
 

@@ -3,6 +3,7 @@
 // marker, and GBK lead bytes before each marker (every search then has two readings of the text).
 // Each must take well under a second; a routine that searched what is left of the text from its
 // front every round would take minutes.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,17 +65,22 @@ std::vector<Routine> routines() {
     };
 }
 
+// All of a marker but its last byte; a one-byte marker itself.
+std::string prefix(const std::string& marker) {
+    return marker.substr(0, std::max<std::size_t>(1, marker.size() - 1));
+}
+
 // The hard texts for a routine with these markers.
 std::vector<std::pair<const char*, std::string>> shapes(const Routine& routine) {
     const std::string& a = routine.start;
     const std::string& b = routine.end;
     const std::string lead = "\x81";
     return {
-        {"repeated <", fill("<")},
-        {"marker prefixes", fill(a.substr(0, a.size() - 1) + b.substr(0, b.size() - 1))},
-        {"start without end", fill(a + "x", a + "y" + b)},
-        {"ends before start", fill(b + ".", a + "y" + b)},
-        {"lead bytes", fill(lead + a + lead + b)},
+        {"repeated-lt", fill("<")},
+        {"marker-prefixes", fill(prefix(a) + prefix(b))},
+        {"start-without-end", fill(a + "x", a + "y" + b)},
+        {"ends-before-start", fill(b + ".", a + "y" + b)},
+        {"lead-bytes", fill(lead + a + lead + b)},
     };
 }
 

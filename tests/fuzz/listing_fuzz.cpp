@@ -1,6 +1,7 @@
 // The listing parser on a page from the input: every entry, the entries after a skip, and the
 // counts of a first result page.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "pages/listing_counts.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (cursor.next(entry)) {
     }
     const int skip = size > 0 ? data[0] % 8 : 0;
-    ListingCursor rest(SkipListEntries(page, EntryMark(), InquiryMark(), skip));
+    const std::string afterSkip = SkipListEntries(page, EntryMark(), InquiryMark(), skip);
+    ListingCursor rest(afterSkip);
     while (rest.next(entry)) {
     }
     ReadListingCounts(page);
