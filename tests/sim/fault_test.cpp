@@ -74,6 +74,12 @@ TEST(SimFaults, EachKindHasItsEffectOnTheNextRequestOnly) {
              EXPECT_EQ(r.curlCode, CURLE_OPERATION_TIMEDOUT) << r.error;
          },
          milliseconds(300)},
+        {"login", "kind=login",
+         [](const HttpResult& r, const std::string&) {
+             EXPECT_EQ(r.status, 200);
+             EXPECT_NE(r.body.find(EncodeGbk("登录")), std::string::npos);
+             EXPECT_EQ(r.body.find("paGetId"), std::string::npos);  // no listing entry
+         }},
     };
     SimProcess sim({"--pages", "2"});
     const std::string clean = HttpGet(sim.baseUrl() + kListing).body;
@@ -136,7 +142,7 @@ TEST(SimFaults, RateSpoilsAShareThatTheSeedRepeats) {
 TEST(SimFaults, MalformedRulesAreRefused) {
     SimProcess sim;
     for (const char* query : {"kind=explode", "param=5", "kind=status&rate=2", "kind=drip&param=x",
-                              "kind=status&colour=red"}) {
+                              "kind=status&colour=red", "kind=status&retryafter=-1"}) {
         EXPECT_EQ(AddFault(sim, query), 400) << query;
     }
     EXPECT_EQ(HttpGet(sim.baseUrl() + kListing).status, 200);

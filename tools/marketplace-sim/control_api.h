@@ -14,7 +14,8 @@ struct Response;
 namespace marketsim {
 
 // The /__sim/ endpoints, answered on any host with JSON:
-//   fault?kind=&param=&match=&times=&rate=   adds a fault rule
+//   fault?kind=&param=&match=&times=&rate=&retryafter=
+//                                             adds a fault rule
 //   reset                                     drops the added rules and the request log
 //   requests                                  the request log
 //   company/<memberId>                        the generated facts of one company, and the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include <httplib.h>
@@ -22,12 +23,28 @@ milliseconds Millis(double value) {
     return milliseconds(static_cast<long long>(value));
 }
 
-void ServeStatus(int status, httplib::Response& response) {
+void ServeStatus(int status, std::optional<double> retryAfter, httplib::Response& response) {
     GbkPageWriter page;
     page.markup("<html><head><title>")
         .markup(std::to_string(status))
         .markup("</title></head><body><h1>服务器繁忙，请稍后再试。</h1></body></html>\n");
     response.status = status;
+    if (retryAfter)
+        response.set_header("Retry-After", std::to_string(static_cast<long long>(*retryAfter)));
+    response.set_content(page.take(), kPageContentType);
+}
+
+// What a marketplace shows a client it no longer trusts: a page that answers 200 and is no
+// page of the site, here a login form.
+void ServeLogin(httplib::Response& response) {
+    GbkPageWriter page;
+    page.markup(
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />"
+        "<title>会员登录</title></head><body><form id=\"login\" action=\"/member/signin.htm\" "
+        "method=\"post\"><p>您的访问过于频繁，请登录后继续。</p>"
+        "<input type=\"text\" name=\"loginId\" /><input type=\"password\" name=\"password\" />"
+        "<button type=\"submit\">登录</button></form></body></html>\n");
+    response.status = 200;
     response.set_content(page.take(), kPageContentType);
 }
 
@@ -105,7 +122,10 @@ void ServeWithFault(const FaultAction& action, std::shared_ptr<const SimPage> pa
                     InFlightToken token) {
     switch (action.kind) {
         case FaultKind::status:
-            ServeStatus(static_cast<int>(action.param), response);
+            ServeStatus(static_cast<int>(action.param), action.retryAfter, response);
+            return;
+        case FaultKind::login:
+            ServeLogin(response);
             return;
         case FaultKind::reset:
             if (const int socket = ConnectionSocket(request); socket >= 0)

@@ -22,7 +22,7 @@ using InFlightToken = std::shared_ptr<void>;
 void ServePage(const SimPage& page, httplib::Response& response);
 
 // Answers with page, spoiled as the fault kind says (status, reset, truncate, drip, hang,
-// oversize); every wait ends early when stop is raised.
+// oversize, login); every wait ends early when stop is raised.
 void ServeWithFault(const FaultAction& action, std::shared_ptr<const SimPage> page,
                     const httplib::Request& request, httplib::Response& response, StopSignal& stop,
                     InFlightToken token);

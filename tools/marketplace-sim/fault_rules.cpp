@@ -14,7 +14,7 @@ struct KindInfo {
     double defaultParam;
 };
 
-constexpr std::array<KindInfo, 9> kKinds = {{
+constexpr std::array<KindInfo, 10> kKinds = {{
     {"latency", FaultKind::latency, 1000},  // milliseconds
     {"status", FaultKind::status, 500},     // HTTP status
     {"reset", FaultKind::reset, 0},
@@ -24,6 +24,7 @@ constexpr std::array<KindInfo, 9> kKinds = {{
     {"oversize", FaultKind::oversize, 17},  // MiB
     {"badgbk", FaultKind::badGbk, 0},
     {"nul", FaultKind::nul, 0},
+    {"login", FaultKind::login, 0},
 }};
 
 constexpr std::uint64_t kFaultStream = 4;
@@ -64,7 +65,7 @@ std::optional<FaultRule> MakeFaultRule(const FaultFields& fields, std::string& e
             }
         } else if (key == "match") {
             rule.match = value;
-        } else if (key == "param" || key == "times" || key == "rate") {
+        } else if (key == "param" || key == "times" || key == "rate" || key == "retryafter") {
             const std::optional<double> number = ToNumber(value);
             if (!number || *number < 0 || (key == "rate" && *number > 1)) {
                 error = "bad fault " + key + ": " + value;
@@ -76,6 +77,8 @@ std::optional<FaultRule> MakeFaultRule(const FaultFields& fields, std::string& e
                 rule.times = static_cast<long long>(*number);
             if (key == "rate")
                 rule.rate = *number;
+            if (key == "retryafter")
+                rule.retryAfter = number;
         } else {
             error = "unknown fault key: " + key;
             return std::nullopt;
@@ -145,7 +148,7 @@ FaultPlan FaultBook::plan(std::string_view hostAndTarget) {
         if (latency) {
             plan.latencyMs += param;
         } else {
-            plan.action = FaultAction{entry.rule.kind, param};
+            plan.action = FaultAction{entry.rule.kind, param, entry.rule.retryAfter};
         }
     }
     return plan;

@@ -12,20 +12,21 @@
 
 namespace marketsim {
 
-enum class FaultKind { latency, status, reset, truncate, drip, hang, oversize, badGbk, nul };
+enum class FaultKind { latency, status, reset, truncate, drip, hang, oversize, badGbk, nul, login };
 
 struct FaultRule {
     FaultKind kind = FaultKind::status;
-    std::optional<double> param;     // meaning and default depend on the kind
-    std::string match;               // substring of host + target; empty matches everything
-    std::optional<long long> times;  // at most this many applications; unlimited when unset
-    double rate = 1.0;               // probability per matching request
+    std::optional<double> param;       // meaning and default depend on the kind
+    std::string match;                 // substring of host + target; empty matches everything
+    std::optional<long long> times;    // at most this many applications; unlimited when unset
+    double rate = 1.0;                 // probability per matching request
+    std::optional<double> retryAfter;  // status: seconds sent in a Retry-After header
 };
 
 using FaultFields = std::vector<std::pair<std::string, std::string>>;
 
-// A rule from key=value fields (kind, param, match, times, rate); nullopt and a reason in
-// error for an unknown key or kind, or a value out of range.
+// A rule from key=value fields (kind, param, match, times, rate, retryafter); nullopt and a reason
+// in error for an unknown key or kind, or a value out of range.
 std::optional<FaultRule> MakeFaultRule(const FaultFields& fields, std::string& error);
 // The command-line form: "kind=status,param=503,match=beginPage=3".
 std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& error);
@@ -34,6 +35,7 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& erro
 struct FaultAction {
     FaultKind kind;
     double param;
+    std::optional<double> retryAfter;
 };
 
 // The faults one request gets: the sum of the latency rules that fire, and the first other

@@ -59,9 +59,10 @@ const char* SimUsage() {
            "  --shop-suffix S          default .shop.localhost\n"
            "  --company-site-host H    default company.localhost\n"
            "  --member-profile-host H  default member.localhost\n"
-           "  --fault kind=K[,param=P][,match=M][,times=N][,rate=R]   repeatable; kinds are\n"
-           "                           latency status reset truncate drip hang oversize\n"
-           "                           badgbk nul\n"
+           "  --fault kind=K[,param=P][,match=M][,times=N][,rate=R][,retryafter=S]\n"
+           "                           repeatable; kinds are latency status reset truncate\n"
+           "                           drip hang oversize badgbk nul login; retryafter sends\n"
+           "                           Retry-After: S with a status\n"
            "Prints the port on the first line of stdout, then serves on 127.0.0.1 until SIGINT\n"
            "or SIGTERM.\n";
 }
