@@ -150,6 +150,10 @@ Result<sqlite3*> openFile(const std::string& path, std::string_view key) {
     if (empty) {
         if (auto schema = CreateSchema(*db); !schema)
             return closed(*db, schema.failure());
+    } else {
+        // A file that cannot take them still serves everything else; the statements on the
+        // missing tables then fail with their own message.
+        static_cast<void>(AddLaterTables(*db));
     }
     return db;
 }

@@ -11,7 +11,8 @@ Result<void> ClearDatabase() {
     Transaction transaction;
     if (!transaction.begun())
         return transaction.begun();
-    for (const char* statement : {"DELETE FROM SearchTask", "DELETE FROM Company"}) {
+    for (const char* statement :
+         {"DELETE FROM SearchTask", "DELETE FROM Company", "DELETE FROM FailedPage"}) {
         if (auto deleted = ExecuteSQL(statement); !deleted)
             return deleted;
     }

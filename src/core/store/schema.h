@@ -12,4 +12,7 @@ namespace corpgather::store_detail {
 // same new file at once: it is one transaction of CREATE … IF NOT EXISTS.
 Result<void> CreateSchema(sqlite3* db);
 
+// Adds the tables that files made by earlier versions lack; writes nothing to a complete file.
+Result<void> AddLaterTables(sqlite3* db);
+
 }  // namespace corpgather::store_detail

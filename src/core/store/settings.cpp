@@ -74,6 +74,9 @@ int GetIntervalTime() {
 int GetComListDisplay() {
     return readOption("ComListDisplay", 0);
 }
+int GetRetryDelay() {
+    return readOption("RetryDelay", 2);
+}
 
 MarketplaceHosts GetHosts() {
     MarketplaceHosts hosts{"china.alibaba.com", ".cn.alibaba.com", "company.china.alibaba.com",

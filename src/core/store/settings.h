@@ -19,6 +19,8 @@ int GetSaveNum();         // Option/SaveNum, 25
 int GetIntervalData();    // Option/IntervalData, 500
 int GetIntervalTime();    // Option/IntervalTime, 60
 int GetComListDisplay();  // Option/ComListDisplay, 0
+// Option/RetryDelay, 2: seconds before a run tries a failed page again, doubled per try.
+int GetRetryDelay();
 
 // Host names (each may carry ":port") of the marketplace. Section Hosts; the defaults are
 // the real marketplace's hosts.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "store/database.h"
+#include "store/failed_page_rows.h"
 #include "text/whole_number.h"
 
 namespace corpgather {
@@ -174,7 +175,8 @@ Result<std::unordered_set<std::string>> StoredMemberIds(int searchId) {
     return ids;
 }
 
-Result<void> CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows) {
+Result<void> CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows,
+                                const std::vector<FailedPage>& failedPages) {
     Transaction transaction;
     if (!transaction.begun())
         return transaction.begun();
@@ -197,6 +199,10 @@ Result<void> CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& 
     // Rows without their task's counters would break Num = stored rows.
     if (advance.changedRows() != 1)
         return Failure{"task " + std::to_string(searchId) + " does not exist"};
+    for (const FailedPage& page : failedPages) {
+        if (auto recorded = store_detail::WriteFailedPage(searchId, page); !recorded)
+            return recorded;
+    }
     return transaction.commit();
 }
 
@@ -216,6 +222,7 @@ Result<void> PurgeDeletedTasks() {
         return transaction.begun();
     for (const char* statement :
          {"DELETE FROM Company WHERE SearchID IN (SELECT SearchID FROM SearchTask WHERE Del=1)",
+          "DELETE FROM FailedPage WHERE SearchID IN (SELECT SearchID FROM SearchTask WHERE Del=1)",
           "DELETE FROM SearchTask WHERE Del=1"}) {
         if (auto deleted = ExecuteSQL(statement); !deleted)
             return deleted;

@@ -7,6 +7,7 @@
 
 #include "base/result.h"
 #include "store/company_record.h"
+#include "store/failed_pages.h"
 
 // The statements on table SearchTask and the batch writes to table Company.
 namespace corpgather {
@@ -70,15 +71,17 @@ Result<void> MarkTaskDeleted(int searchId);
 // Member ids (non-empty) of the companies already stored for the task.
 Result<std::unordered_set<std::string>> StoredMemberIds(int searchId);
 
-// Stores the rows under searchId and advances the task's InfoNum and Num by their number in
-// one transaction: either all of it happens or none, so Num always counts the stored rows. A
-// task that does not exist fails.
-Result<void> CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows);
+// Stores the rows under searchId, advances the task's InfoNum and Num by their number and
+// records the company pages of these rows that failed, in one transaction: either all of it
+// happens or none, so Num always counts the stored rows and every failed page recorded belongs
+// to a stored row. A task that does not exist fails.
+Result<void> CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows,
+                                const std::vector<FailedPage>& failedPages = {});
 
 // The task's stored rows, counted.
 Result<long long> CountCompanies(int searchId);
 
-// Removes the tasks marked deleted and their companies.
+// Removes the tasks marked deleted, their companies and their failed pages.
 Result<void> PurgeDeletedTasks();
 
 }  // namespace corpgather

@@ -55,14 +55,17 @@ void addTaskWithCompanies(int searchId, int companies, const std::string& filler
     ASSERT_TRUE(test::Succeeded(CommitCompanyBatch(searchId, rows)));
 }
 
-TEST(DatabaseMaintenanceTest, ClearEmptiesBothTables) {
+TEST(DatabaseMaintenanceTest, ClearEmptiesEveryTable) {
     test::TempHome home;
     addTaskWithCompanies(0, 3);
     addTaskWithCompanies(1, 2);
+    ASSERT_TRUE(
+        RecordFailedPage(1, {PageKind::Listing, "http://x/?beginPage=2", 2, {}, 3, "", {}}));
 
     ASSERT_TRUE(test::Succeeded(ClearDatabase()));
     EXPECT_EQ(count("SearchTask"), 0);
     EXPECT_EQ(count("Company"), 0);
+    EXPECT_EQ(count("FailedPage"), 0);
     EXPECT_EQ(NextSearchID(), 0);
 }
 

@@ -39,6 +39,7 @@ TEST(SettingsTest, MissingFileGivesDefaults) {
     EXPECT_EQ(GetIntervalData(), 500);
     EXPECT_EQ(GetIntervalTime(), 60);
     EXPECT_EQ(GetComListDisplay(), 0);
+    EXPECT_EQ(GetRetryDelay(), 2);
     expectDefaultHosts(GetHosts());
 }
 
@@ -46,7 +47,7 @@ TEST(SettingsTest, EachGetterReadsItsOwnKey) {
     test::TempHome home;
     home.writeFile("CorpGather.ini",
                    "[Option]\nTimeOut=1\nTryNum=2\nDisplay=3\nRunTaskNum=4\nSaveNum=5\n"
-                   "IntervalData=6\nIntervalTime=7\nComListDisplay=8\n"
+                   "IntervalData=6\nIntervalTime=7\nComListDisplay=8\nRetryDelay=9\n"
                    "[Hosts]\nMarket=127.0.0.1:18080\nShopSuffix=.shop.localhost:18080\n"
                    "CompanySite=company.localhost:18080\nMemberProfile=member.localhost\n");
     EXPECT_EQ(GetTimeOut(), 1);
@@ -57,6 +58,7 @@ TEST(SettingsTest, EachGetterReadsItsOwnKey) {
     EXPECT_EQ(GetIntervalData(), 6);
     EXPECT_EQ(GetIntervalTime(), 7);
     EXPECT_EQ(GetComListDisplay(), 8);
+    EXPECT_EQ(GetRetryDelay(), 9);
     const MarketplaceHosts hosts = GetHosts();
     EXPECT_EQ(hosts.market, "127.0.0.1:18080");
     EXPECT_EQ(hosts.shopSuffix, ".shop.localhost:18080");

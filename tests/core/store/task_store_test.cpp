@@ -208,11 +208,13 @@ TEST(TaskStoreTest, FailedBatchStoresNothingAndKeepsCounters) {
         ASSERT_TRUE(CommitCompanyBatch(1, companies(5, "a")));
         ASSERT_TRUE(RunSQL(c.sabotage));
 
-        const auto committed = CommitCompanyBatch(c.searchId, companies(4, "x"));
+        const FailedPage contact{PageKind::Contact, "http://x1/contact", 0, "x1", 3, "reset", {}};
+        const auto committed = CommitCompanyBatch(c.searchId, companies(4, "x"), {contact});
         EXPECT_FALSE(committed);
         EXPECT_FALSE(committed.error().empty());
         EXPECT_EQ(taskRow(1).num, 5);
         EXPECT_EQ(taskRow(1).infoNum, 5);
+        EXPECT_EQ(CountFailedPages(c.searchId), 0);  // failures go with their rows
 
         // Nothing of the failed batch stays behind, and no transaction is left open.
         ASSERT_TRUE(test::Succeeded(ExecuteSQL(c.repair)));
@@ -245,7 +247,9 @@ TEST(TaskStoreTest, PurgeRemovesDeletedTasksWithTheirCompanies) {
     test::TempHome home;
     for (int id : {1, 2, 3}) {
         ASSERT_TRUE(AddTask(taskText(id)));
-        ASSERT_TRUE(CommitCompanyBatch(id, companies(id, "m")));
+        ASSERT_TRUE(
+            CommitCompanyBatch(id, companies(id, "m"),
+                               {{PageKind::Listing, "http://s/?beginPage=2&", 2, {}, 3, "", {}}}));
     }
     ASSERT_TRUE(MarkTaskDeleted(1));
     ASSERT_TRUE(MarkTaskDeleted(3));
@@ -257,6 +261,7 @@ TEST(TaskStoreTest, PurgeRemovesDeletedTasksWithTheirCompanies) {
     EXPECT_EQ(CountCompanies(3), 0);
     EXPECT_EQ(CountCompanies(2), 2);
     EXPECT_EQ(taskRow(2).num, 2);
+    EXPECT_EQ(CountFailedPagesByTask(), (std::map<int, long long>{{2, 1}}));
 }
 
 }  // namespace
