@@ -1,7 +1,10 @@
 #include "fetch/web_client.h"
 
 #include <algorithm>
+#include <cctype>
+#include <ctime>
 #include <mutex>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -22,12 +25,67 @@ std::string byteCount(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// A Retry-After value: delay seconds, or an HTTP date (a date in the past asks for no wait).
+std::optional<std::chrono::seconds> parseRetryAfter(std::string_view value) {
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
+        value.remove_prefix(1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.remove_suffix(1);
+    if (value.empty())
+        return std::nullopt;
+    if (std::all_of(value.begin(), value.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        // More digits than a day's seconds need are read as "very long".
+        if (value.size() > 9)
+            return std::chrono::seconds(999999999);
+        return std::chrono::seconds(std::stoll(std::string(value)));
+    }
+    const std::time_t at = curl_getdate(std::string(value).c_str(), nullptr);
+    if (at == -1)
+        return std::nullopt;
+    return std::chrono::seconds(std::max<long long>(0, at - std::time(nullptr)));
+}
+
+// What a libcurl failure means for the page: a connection that failed or broke may work on
+// another try; a malformed address or a redirect loop will not.
+FetchFailure failureOf(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+            return FetchFailure::Connection;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FetchFailure::TimedOut;
+        case CURLE_PARTIAL_FILE:
+            return FetchFailure::Truncated;
+        case CURLE_FILESIZE_EXCEEDED:
+            return FetchFailure::TooLarge;
+        default:
+            return FetchFailure::Other;
+    }
+}
+
 }  // namespace
 
 struct WebClient::Transfer {
     std::string& body;
     std::size_t maxBodyBytes;
     bool tooLarge = false;
+    std::optional<std::chrono::seconds> retryAfter = std::nullopt;
     std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
 };
 
@@ -73,8 +131,16 @@ std::size_t WebClient::onBody(char* data, std::size_t size, std::size_t count, v
     return bytes;
 }
 
-std::size_t WebClient::onHeader(char*, std::size_t size, std::size_t count, void* opaque) {
-    static_cast<Transfer*>(opaque)->lastData = std::chrono::steady_clock::now();
+std::size_t WebClient::onHeader(char* data, std::size_t size, std::size_t count, void* opaque) {
+    auto* transfer = static_cast<Transfer*>(opaque);
+    transfer->lastData = std::chrono::steady_clock::now();
+    const std::string_view line(data, size * count);
+    constexpr std::string_view kRetryAfter = "retry-after:";
+    // Each answer of a redirect chain begins with its status line; only the last one counts.
+    if (startsWithNoCase(line, "HTTP/"))
+        transfer->retryAfter.reset();
+    else if (startsWithNoCase(line, kRetryAfter))
+        transfer->retryAfter = parseRetryAfter(line.substr(kRetryAfter.size()));
     return size * count;
 }
 
@@ -82,6 +148,7 @@ FetchResult WebClient::get(const std::string& url, const RequestOptions& options
     FetchResult result;
     if (aborted_) {
         result.aborted = true;
+        result.failure = FetchFailure::Aborted;
         result.error = "aborted";
         return result;
     }
@@ -127,23 +194,31 @@ FetchResult WebClient::get(const std::string& url, const RequestOptions& options
     }
     curl_multi_remove_handle(multi_, easy_);
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &result.status);
+    result.retryAfter = transfer.retryAfter;
 
     if (!done) {
         if (timedOut) {
+            result.failure = FetchFailure::TimedOut;
             result.error = "read timed out after " + std::to_string(readTimeout.count()) + " s";
         } else if (driveError != CURLM_OK) {
+            result.failure = FetchFailure::Other;
             result.error = std::string("transfer failed: ") + curl_multi_strerror(driveError);
         } else if (aborted_) {
             result.aborted = true;
+            result.failure = FetchFailure::Aborted;
             result.error = "aborted";
         } else {
+            result.failure = FetchFailure::Other;
             result.error = "transfer ended without a result";
         }
     } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.failure = FetchFailure::TooLarge;
         result.error = "response body larger than " + byteCount(options.maxBodyBytes);
     } else if (code != CURLE_OK) {
+        result.failure = failureOf(code);
         result.error = curl_easy_strerror(code);
     } else if (result.status >= 400) {
+        result.failure = FetchFailure::Status;
         result.error = "HTTP status " + std::to_string(result.status);
     } else {
         result.ok = true;

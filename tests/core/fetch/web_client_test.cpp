@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "fetch/retry_policy.h"
 #include "support/sim_process.h"
 #include "support/test_support.h"
 
@@ -48,17 +49,26 @@ TEST_F(WebClientTest, FetchesAPageWithOneReusedClient) {
     }
 }
 
+// Each failure with its reason, what ended it, and whether another try may mend it.
 TEST_F(WebClientTest, FailuresAreReportedWithAReason) {
     struct Case {
         const char* fault;
         const char* reason;
+        FetchFailure failure;
+        bool retryable;
+        std::optional<std::chrono::seconds> retryAfter = std::nullopt;
     };
     const Case cases[] = {
-        {"kind=status&param=404", "404"},
-        {"kind=status&param=503", "503"},
-        {"kind=reset", ""},
-        {"kind=truncate", ""},
-        {"kind=oversize", "16 MiB"},
+        {"kind=status&param=404", "404", FetchFailure::Status, false},
+        {"kind=status&param=410", "410", FetchFailure::Status, false},
+        {"kind=status&param=403", "403", FetchFailure::Status, false},
+        {"kind=status&param=408", "408", FetchFailure::Status, true},
+        {"kind=status&param=503", "503", FetchFailure::Status, true},
+        {"kind=status&param=429&retryafter=7", "429", FetchFailure::Status, true,
+         std::chrono::seconds(7)},
+        {"kind=reset", "", FetchFailure::Connection, true},
+        {"kind=truncate", "", FetchFailure::Truncated, true},
+        {"kind=oversize", "16 MiB", FetchFailure::TooLarge, false},
     };
     for (const Case& c : cases) {
         fault(c.fault);
@@ -68,6 +78,9 @@ TEST_F(WebClientTest, FailuresAreReportedWithAReason) {
         EXPECT_THAT(result.error, Not(IsEmpty())) << c.fault;
         EXPECT_THAT(result.error, HasSubstr(c.reason)) << c.fault;
         EXPECT_TRUE(result.body.empty()) << c.fault;
+        EXPECT_EQ(result.failure, c.failure) << c.fault;
+        EXPECT_EQ(IsRetryable(result), c.retryable) << c.fault;
+        EXPECT_EQ(result.retryAfter, c.retryAfter) << c.fault;
         HttpGet(sim_.baseUrl() + "/__sim/reset");
         EXPECT_TRUE(client_.get(listing(1)).ok) << "client unusable after " << c.fault;
     }
@@ -82,6 +95,7 @@ TEST_F(WebClientTest, ReadTimeOutCountsSilenceNotSlowness) {
     const FetchResult hung = client_.get(listing(1), options);
     EXPECT_FALSE(hung.ok);
     EXPECT_THAT(hung.error, HasSubstr("timed out"));
+    EXPECT_TRUE(IsRetryable(hung));
 }
 
 TEST_F(WebClientTest, AbortEndsAFetchInFlightAndEveryLaterOne) {
