@@ -95,7 +95,10 @@ void measureRun(int pages, int perPage, int latency) {
     const auto started = std::chrono::steady_clock::now();
     {
         TThreadData run(id, observer);
-        run.start();
+        if (const Result<void> started = run.start(); !started) {
+            std::fprintf(stderr, "cannot start the run: %s\n", started.error().c_str());
+            return;
+        }
         run.wait();
     }
     const double wall =

@@ -10,6 +10,7 @@
 
 #include "cli_app.h"
 #include "run/collection_run.h"
+#include "store/failed_pages.h"
 #include "store/task_store.h"
 
 namespace corpgather::cli {
@@ -65,6 +66,23 @@ private:
     long long lastRecords_ = 0;
 };
 
+// "task 0 unfinished: 30 records stored; 1 page failed (see Log.txt); run the task again to
+// retry them"
+void PrintUnfinished(int searchId) {
+    const Result<long long> stored = CountCompanies(searchId);
+    const Result<long long> failed = CountFailedPages(searchId);
+    std::string line = "task " + std::to_string(searchId) + " unfinished: ";
+    line += stored ? std::to_string(*stored) + " records stored; " : std::string();
+    if (failed) {
+        line += std::to_string(*failed) + (*failed == 1 ? " page" : " pages") +
+                " failed (see Log.txt); run the task again to retry them";
+    } else {
+        line += "pages failed (see Log.txt; they cannot be counted: " + failed.error() +
+                "); run the task again to retry them";
+    }
+    std::printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 int RunInForeground(int searchId) {
@@ -78,6 +96,11 @@ int RunInForeground(int searchId) {
     action.sa_handler = onInterrupt;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    if (const Result<void> claimed = run.start(); !claimed) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        return Fail(kExitBusy, QString::fromStdString(claimed.error()));
+    }
 
     const auto started = std::chrono::steady_clock::now();
     auto elapsed = [&] {
@@ -88,7 +111,6 @@ int RunInForeground(int searchId) {
         const Result<std::optional<TaskRow>> now = ReadTask(searchId);
         return now && *now ? (*now)->page : 0;
     };
-    run.start();
     bool stopping = false;
     while (!observer.ended) {
         if (interrupted && !stopping) {
@@ -112,6 +134,9 @@ int RunInForeground(int searchId) {
                             searchId, stored.error().c_str());
             }
             return kExitOk;
+        case RunOutcome::Incomplete:
+            PrintUnfinished(searchId);
+            return kExitUnfinished;
         case RunOutcome::Stopped:
             std::printf("task %d stopped; run it again to continue\n", searchId);
             return kExitInterrupted;

@@ -120,7 +120,8 @@ void SimulatedMarket::clearRequestLog() {
 
 RunOutcome SimulatedMarket::runToEnd(int searchId, RecordingObserver& observer) {
     TThreadData run(searchId, observer);
-    run.start();
+    if (const Result<void> started = run.start(); !started)
+        throw std::runtime_error(started.error());
     run.wait();
     return observer.outcome().value_or(RunOutcome::Failed);
 }

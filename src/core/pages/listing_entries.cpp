@@ -68,4 +68,18 @@ bool ListingCursor::next(ListingEntry& entry) {
     return true;
 }
 
+std::string_view ListingPageFault(std::string_view page) {
+    ListingCursor cursor(page);
+    ListingEntry entry;
+    bool any = false;
+    while (cursor.next(entry)) {
+        any = true;
+        if (entry.memberId.empty())
+            return "entry without member id";
+        if (entry.companyName.empty())
+            return "entry without company name";
+    }
+    return any ? std::string_view() : "no entries";
+}
+
 }  // namespace corpgather

@@ -30,4 +30,10 @@ private:
     std::string_view rest_;
 };
 
+// Why a result page is no listing to take, or empty text when it is one: "no entries" for a
+// page without any (a login or captcha page, a changed layout), "entry without member id" or
+// "entry without company name" for a page with an entry that lacks one (a damaged page, whose
+// other values cannot be trusted either).
+std::string_view ListingPageFault(std::string_view page);
+
 }  // namespace corpgather

@@ -1,5 +1,7 @@
 #include "run/collection_run.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "run/collect_company_pages.h"
 #include "run/company_display.h"
 #include "run/company_list_lock.h"
+#include "run/fill_in_companies.h"
 #include "run/search_time.h"
+#include "run/task_claim.h"
 #include "store/database.h"
 #include "store/settings.h"
 #include "store/task_store.h"
@@ -28,9 +32,16 @@ namespace {
 constexpr int kDefaultSaveNum = 25;
 constexpr int kDefaultIntervalData = 500;
 constexpr char kPageKey[] = "beginPage=";
+// A marketplace that refuses a run, or whose pages changed, fails every result page: after
+// this many in a row the run gives up instead of walking the rest of the task.
+constexpr int kFailedListingsToGiveUp = 5;
 
 int atLeastOne(int value, int fallback) {
     return value >= 1 ? value : fallback;
+}
+
+std::string taskText(int searchId) {
+    return "任务 " + std::to_string(searchId);
 }
 
 }  // namespace
@@ -38,20 +49,28 @@ int atLeastOne(int value, int fallback) {
 // The thread body and the state of one run.
 class TThreadData::Body final {
 public:
-    Body(int searchId, RunObserver& observer, QObject* context, std::shared_ptr<RunControl> control)
+    Body(int searchId, RunObserver& observer, QObject* context, std::shared_ptr<RunControl> control,
+         TaskClaim claim)
         : searchId_(searchId),
           observer_(observer),
           context_(context),
-          control_(std::move(control)) {}
+          control_(std::move(control)),
+          claim_(std::move(claim)) {}
 
     void run();
     void abortFetch() { client_.abort(); }
 
 private:
     RunOutcome collect();
+    // Walks the result pages from startPage; false when the run must end before the last page
+    // (stop, failed commit, too many failed pages in a row); outcome_ says which.
+    bool walkPages(long long startPage, bool skipInfoNum);
+    // A result page that failed or is no listing: recorded for the next run.
+    bool listingFailed(long long page, const std::string& address, int attempts,
+                       const std::string& error);
     // Returns false when the run must end (stop or failed commit); outcome_ says which.
     bool takeEntries(std::string_view listText);
-    bool save(CompanyRecord& record);
+    bool save(CompanyRecord& record, std::vector<FailedPage> failedPages);
     bool commitPending();
 
     template <typename Call>
@@ -61,13 +80,18 @@ private:
     RunObserver& observer_;
     QObject* const context_;
     const std::shared_ptr<RunControl> control_;
+    TaskClaim claim_;  // held from start() until the run has stored its last rows
 
     WebClient client_;
+    std::optional<PageFetcher> fetcher_;
     RequestOptions requests_;  // the options of every request of the run
     MarketplaceHosts hosts_;
     TaskRow task_;
     int batchSize_ = kDefaultSaveNum;
     std::vector<CompanyRecord> pending_;
+    std::vector<FailedPage> pendingFailures_;  // failed company pages of the pending rows
+    bool pageCountHolds_ = true;  // Page counts only an unbroken row of pages taken completely
+    int failedInARow_ = 0;        // result pages failed since the last one taken
     std::unordered_set<std::string> storedMembers_;
     long long storedBefore_ = 0;  // Num when the run started
     long long storedByRun_ = 0;   // committed or pending rows of this run
@@ -104,13 +128,15 @@ void TThreadData::Body::run() {
     const int id = searchId_;
     report([observer, id] { observer->taskRunning(id); });
     const RunOutcome outcome = collect();
+    // Everything is stored: another run of the task may begin before this end is reported.
+    claim_.release();
     report([observer, id, outcome] { observer->taskEnded(id, outcome); });
 }
 
 RunOutcome TThreadData::Body::collect() {
     const Result<std::optional<TaskRow>> task = ReadTask(searchId_);
     if (!task || !*task) {
-        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取：" +
+        WriteLog(taskText(searchId_) + " 无法读取：" +
                  (task ? std::string("没有这个任务") : task.error()));
         return RunOutcome::Failed;
     }
@@ -118,73 +144,134 @@ RunOutcome TThreadData::Body::collect() {
     requests_.readTimeout = std::chrono::seconds(GetTimeOut());
     hosts_ = GetHosts();
     batchSize_ = atLeastOne(GetSaveNum(), kDefaultSaveNum);
+    // A backoff wait is a safe point: a stop ends it at once, a pause holds the run after it.
+    fetcher_.emplace(client_, MakeRetryPolicy(GetTryNum(), GetRetryDelay()),
+                     [control = control_](std::chrono::milliseconds wait) {
+                         return control->sleepFor(wait) && control->checkpoint();
+                     });
 
     if (task_.engineId != 0) {
-        WriteLog("任务 " + std::to_string(searchId_) +
+        WriteLog(taskText(searchId_) +
                  " 的数据来源不受支持（EngineID=" + std::to_string(task_.engineId) + "）");
         return RunOutcome::Failed;
     }
     const std::optional<int> beginPage = GetUrlParamInt(task_.url, kPageKey);
     if (!beginPage) {
-        WriteLog("任务 " + std::to_string(searchId_) + " 的地址中没有可读的 beginPage= 值：" +
-                 task_.url);
+        WriteLog(taskText(searchId_) + " 的地址中没有可读的 beginPage= 值：" + task_.url);
         return RunOutcome::Failed;
     }
     const long long startPage = std::max<long long>(*beginPage, task_.page);
-    const long long totalPage = task_.totalPage.value_or(0);
 
     // Without the stored members the run would store every company of its pages again.
     Result<std::unordered_set<std::string>> stored = StoredMemberIds(searchId_);
     if (!stored) {
-        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取已保存的会员：" + stored.error());
+        WriteLog(taskText(searchId_) + " 无法读取已保存的会员：" + stored.error());
         return RunOutcome::Failed;
     }
     storedMembers_ = std::move(stored).value();
     storedBefore_ = task_.num;
 
-    bool completed = true;
-    for (long long page = startPage; page <= totalPage; ++page) {
-        if (!control_->checkpoint()) {
-            completed = false;
-            break;
-        }
-        const std::optional<std::string> address =
-            SetUrlParamInt(task_.url, kPageKey, static_cast<int>(page));
-        const std::string pageText = FetchPageOrLog(client_, *address, requests_);
-        if (control_->stopRequested()) {
-            completed = false;
-            break;
-        }
-        // A page an earlier run went through yields no entries and is not counted again:
-        // counting it twice would mark the next page done before it is.
-        if (page <= task_.page)
-            continue;
-        const std::string listText = page == startPage
-                                         ? SkipListEntries(pageText, EntryMark(), InquiryMark(),
-                                                           static_cast<int>(task_.infoNum))
-                                         : pageText;
-        if (!takeEntries(listText)) {
-            completed = false;
-            break;
-        }
-        // A page counts as gone through only once its records are stored: a run ended
-        // between the two would otherwise never take the page's last records again.
-        if (!commitPending()) {
-            completed = false;
-            break;
-        }
-        // A failed counter statement does not end the run: the page's records are stored.
-        static_cast<void>(AddPageDone(searchId_));
+    const Result<std::vector<FailedPage>> failedBefore = ListFailedPages(searchId_);
+    if (!failedBefore) {
+        WriteLog(taskText(searchId_) + " 无法读取获取失败的页面：" + failedBefore.error());
+        return RunOutcome::Failed;
     }
+    if (!FillInFailedCompanies(searchId_, *failedBefore, *fetcher_, requests_, hosts_, *control_)) {
+        return RunOutcome::Stopped;
+    }
+    // InfoNum passes over the first page's entries an earlier run stored, which holds only
+    // while the stored companies are the listing's first ones: a failed result page breaks that
+    // (the companies after it were stored), and the stored members pass over them instead.
+    const bool skipInfoNum =
+        std::none_of(failedBefore->begin(), failedBefore->end(),
+                     [](const FailedPage& page) { return page.kind == PageKind::Listing; });
 
+    const bool completed = walkPages(startPage, skipInfoNum);
     if (!commitPending())
         return RunOutcome::Failed;
     if (!completed)
         return outcome_ == RunOutcome::Finished ? RunOutcome::Stopped : outcome_;
+
+    const Result<long long> missing = CountFailedPages(searchId_);
+    if (!missing) {
+        WriteLog(taskText(searchId_) + " 无法统计获取失败的页面：" + missing.error());
+        return RunOutcome::Failed;
+    }
+    if (*missing > 0) {
+        WriteLog(taskText(searchId_) + " 有 " + std::to_string(*missing) +
+                 " 个页面获取失败，任务未完成；再次运行任务可重试这些页面");
+        return RunOutcome::Incomplete;
+    }
     // As with the page counter: the records are stored, and the next run of the task finds no
     // page left and marks it again.
     static_cast<void>(MarkTaskFinishedInTable(searchId_));
     return RunOutcome::Finished;
+}
+
+bool TThreadData::Body::walkPages(long long startPage, bool skipInfoNum) {
+    const long long totalPage = task_.totalPage.value_or(0);
+    for (long long page = startPage; page <= totalPage; ++page) {
+        if (!control_->checkpoint())
+            return false;
+        const std::string address = *SetUrlParamInt(task_.url, kPageKey, static_cast<int>(page));
+        const PageFetch fetched = fetcher_->fetch(address, requests_);
+        if (fetched.aborted || control_->stopRequested())
+            return false;
+        // A page an earlier run went through yields no entries and is not counted again:
+        // counting it twice would mark the next page done before it is.
+        if (page <= task_.page)
+            continue;
+        if (!fetched.ok && !fetched.gone) {
+            if (!listingFailed(page, address, fetched.attempts, fetched.error))
+                return false;
+            continue;
+        }
+        // A page gone for good (404, 410) is taken as it is: it has no entries, now or later.
+        if (fetched.ok) {
+            if (const std::string_view fault = ListingPageFault(fetched.body); !fault.empty()) {
+                WriteLog(taskText(searchId_) + " 的第 " + std::to_string(page) +
+                         " 页不是结果列表（" + std::string(fault) + "）：" + address);
+                if (!listingFailed(page, address, fetched.attempts, std::string(fault)))
+                    return false;
+                continue;
+            }
+        }
+        failedInARow_ = 0;
+        const std::string listText = skipInfoNum && page == startPage
+                                         ? SkipListEntries(fetched.body, EntryMark(), InquiryMark(),
+                                                           static_cast<int>(task_.infoNum))
+                                         : fetched.body;
+        if (!takeEntries(listText))
+            return false;
+        // A page counts as gone through only once its records are stored: a run ended
+        // between the two would otherwise never take the page's last records again.
+        if (!commitPending())
+            return false;
+        // A failed statement does not end the run: the page's records are stored, and the
+        // next run takes the page again and passes over them.
+        static_cast<void>(MarkListingPageTaken(searchId_, page, pageCountHolds_));
+    }
+    return true;
+}
+
+bool TThreadData::Body::listingFailed(long long page, const std::string& address, int attempts,
+                                      const std::string& error) {
+    // Page stops here: the next run fetches from this page on.
+    pageCountHolds_ = false;
+    ++failedInARow_;
+    FailedPage failed{PageKind::Listing, address, page, {}, attempts, error, {}};
+    if (const Result<void> recorded = RecordFailedPage(searchId_, failed); !recorded) {
+        // Unrecorded, the page would be lost to later runs: the task must not end as finished.
+        WriteLog(taskText(searchId_) + " 无法记录获取失败的页面：" + recorded.error());
+        outcome_ = RunOutcome::Failed;
+        return false;
+    }
+    if (failedInARow_ < kFailedListingsToGiveUp)
+        return true;
+    WriteLog(taskText(searchId_) + " 连续 " + std::to_string(failedInARow_) +
+             " 个结果页获取失败：网站可能在拒绝访问，或页面已改版；任务停止，未完成");
+    outcome_ = RunOutcome::Incomplete;
+    return false;
 }
 
 bool TThreadData::Body::takeEntries(std::string_view listText) {
@@ -201,30 +288,29 @@ bool TThreadData::Body::takeEntries(std::string_view listText) {
         record[CompanyColumn::MemberId] = GbkToUtf8(entry.memberId);
         record[CompanyColumn::CompanyName] = GbkToUtf8(entry.companyName);
         record[CompanyColumn::SourceUrl] = GbkToUtf8(entry.sourceUrl);
-        const std::string& member = record[CompanyColumn::MemberId];
         // A resumed run passes over the companies an earlier run already stored.
-        if (!member.empty() && storedMembers_.count(member))
+        if (storedMembers_.count(record[CompanyColumn::MemberId]))
             continue;
 
-        CollectCompanyPages(record, client_, requests_, hosts_);
+        CompanyPages pages = CollectCompanyPages(record, *fetcher_, requests_, hosts_);
         // A record whose pages were cut off by a stop is left for the next run.
-        if (control_->stopRequested()) {
+        if (pages.stopped || control_->stopRequested()) {
             outcome_ = RunOutcome::Stopped;
             return false;
         }
-        if (!save(record))
+        if (!save(record, std::move(pages.failed)))
             return false;
     }
     return true;
 }
 
-bool TThreadData::Body::save(CompanyRecord& record) {
+bool TThreadData::Body::save(CompanyRecord& record, std::vector<FailedPage> failedPages) {
     record[CompanyColumn::SearchTime] = FormatSearchTime(QDateTime::currentDateTime());
     record[CompanyColumn::SearchSource] = task_.searchName;
     record[CompanyColumn::MemberType].clear();
-    if (!record[CompanyColumn::MemberId].empty())
-        storedMembers_.insert(record[CompanyColumn::MemberId]);
+    storedMembers_.insert(record[CompanyColumn::MemberId]);
     pending_.push_back(record);
+    std::move(failedPages.begin(), failedPages.end(), std::back_inserter(pendingFailures_));
     ++storedByRun_;
 
     // The first record goes to the table at once, later ones in batches.
@@ -257,17 +343,19 @@ bool TThreadData::Body::commitPending() {
         return true;
     const Result<void> committed = [&] {
         std::lock_guard lock(CompanyListLock());
-        return CommitCompanyBatch(searchId_, pending_);
+        return CommitCompanyBatch(searchId_, pending_, pendingFailures_);
     }();
     if (!committed) {
-        WriteLog("任务 " + std::to_string(searchId_) + " 保存 " + std::to_string(pending_.size()) +
+        WriteLog(taskText(searchId_) + " 保存 " + std::to_string(pending_.size()) +
                  " 条记录失败：" + committed.error());
         storedByRun_ -= static_cast<long long>(pending_.size());
         pending_.clear();
+        pendingFailures_.clear();
         outcome_ = RunOutcome::Failed;
         return false;
     }
     pending_.clear();
+    pendingFailures_.clear();
     committedAny_ = true;
     return true;
 }
@@ -283,16 +371,21 @@ TThreadData::~TThreadData() {
     wait();
 }
 
-void TThreadData::start() {
+Result<void> TThreadData::start() {
     if (thread_.joinable() || control_->stopRequested())
-        return;
+        return {};
+    Result<TaskClaim> claim = TaskClaim::Take(searchId_);
+    if (!claim)
+        return claim.failure();
     InitWebClients();
-    body_ = std::make_unique<Body>(searchId_, observer_, deliveryContext_, control_);
+    body_ = std::make_unique<Body>(searchId_, observer_, deliveryContext_, control_,
+                                   std::move(claim).value());
     alive_ = true;
     thread_ = std::thread([this] {
         body_->run();
         alive_ = false;
     });
+    return {};
 }
 
 void TThreadData::pause() {

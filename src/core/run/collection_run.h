@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/result.h"
 #include "run/run_control.h"
 #include "run/run_observer.h"
 
@@ -15,11 +16,11 @@ namespace corpgather {
 // the listed companies, reads their own pages and stores the records in batches, keeping the
 // task's counters equal to its stored rows.
 //
-// The run is created idle; start() begins it. pause() takes effect at the next safe point
-// (before a fetch or between records, never while a batch is being written) and resume()
-// continues where it paused. stop() ends the run promptly: a fetch in flight is aborted, the
-// records collected so far are committed and the task stays resumable. The destructor stops
-// and joins, so no run outlives its owner.
+// The run is created idle; start() claims the task and begins it. pause() takes effect at the
+// next safe point (before a fetch, in the wait before a page is tried again, between records,
+// never while a batch is being written) and resume() continues where it paused. stop() ends the run
+// promptly: a fetch in flight is aborted, the records collected so far are committed and the task
+// stays resumable. The destructor stops and joins, so no run outlives its owner.
 class TThreadData final {
 public:
     // Reports go to `observer`; with a `deliveryContext` they are made on that object's thread
@@ -32,7 +33,10 @@ public:
 
     int searchId() const { return searchId_; }
 
-    void start();
+    // Claims the task (see TaskClaim) and starts the run's thread. Refused, without a thread,
+    // when another run of this or another process holds the task: "task N is being collected
+    // by process P". A second call, or one after stop(), does nothing.
+    Result<void> start();
     void pause();
     void resume();
     void stop();

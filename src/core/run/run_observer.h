@@ -9,6 +9,10 @@ enum class RunOutcome {
     Finished,  // the last result page was gone through; the task is marked finished
     Stopped,   // stopped from outside; the task can be run again from where it stopped
     Failed,    // ended early by a fault (unreadable address, failed commit); see the log
+    // Pages failed after all their tries (CountFailedPages says how many), or the run stopped
+    // itself after a row of failed result pages; the task stays unfinished and the next run
+    // fetches those pages again.
+    Incomplete,
 };
 
 // The 16 record texts the company list shows, then the run's record number in decimal.

@@ -20,15 +20,16 @@ void RunRegistry::dropEnded() {
     }
 }
 
-bool RunRegistry::start(int searchId) {
+Result<void> RunRegistry::start(int searchId) {
     std::lock_guard lock(mutex_);
     dropEnded();
     if (runs_.count(searchId))
-        return false;
+        return Failure{"task " + std::to_string(searchId) + " is being collected already"};
     auto run = std::make_unique<TThreadData>(searchId, observer_, deliveryContext_);
-    run->start();
+    if (Result<void> started = run->start(); !started)
+        return started;
     runs_.emplace(searchId, std::move(run));
-    return true;
+    return {};
 }
 
 void RunRegistry::pause(int searchId) {

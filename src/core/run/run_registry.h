@@ -19,8 +19,9 @@ public:
     RunRegistry(const RunRegistry&) = delete;
     RunRegistry& operator=(const RunRegistry&) = delete;
 
-    // Starts a run of the task; false when one is alive already.
-    bool start(int searchId);
+    // Starts a run of the task. Refused, with the reason, when one is alive already, here or
+    // in another process (see TThreadData::start).
+    Result<void> start(int searchId);
     void pause(int searchId);
     void resume(int searchId);
     void stop(int searchId);

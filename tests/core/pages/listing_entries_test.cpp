@@ -43,6 +43,27 @@ TEST(ListingCursorTest, EntryWithoutInquiryMarkStillAdvances) {
     EXPECT_FALSE(cursor.next(e));
 }
 
+TEST(ListingPageFaultTest, APageIsTakenOnlyWhenEveryEntryHasItsMemberAndName) {
+    const std::string good = entry("m1", "甲", "http://a/1");
+    std::string cutByNul = entry("m3", "丙厂", "http://a/3");
+    cutByNul.insert(cutByNul.find(Utf8ToGbk("丙厂")) + 2, 1, '\0');
+    const struct {
+        const char* name;
+        std::string page;
+        std::string_view fault;
+    } cases[] = {
+        {"two whole entries", good + entry("m2", "乙", "http://a/2"), ""},
+        {"a login page", Utf8ToGbk("<html><form>请登录</form></html>"), "no entries"},
+        {"an empty page", "", "no entries"},
+        {"no member id", good + entry("", "乙", "http://a/2"), "entry without member id"},
+        {"no name", entry("m2", "", "http://a/2") + good, "entry without company name"},
+        // The text is read up to a NUL: a value cut by one is not found.
+        {"a NUL in a name", good + cutByNul, "entry without company name"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListingPageFault(c.page), c.fault) << c.name;
+}
+
 TEST(ListingCountsTest, ReadsTheCountTexts) {
     const ListingCounts counts =
         ReadListingCounts(Utf8ToGbk(R"(<em id="route_total">1234</em> … 共<b>62</b>页)"));

@@ -111,8 +111,9 @@ protected:
     }
 
     // Collects one company with a fresh client, as the first company of a run, after the
-    // simulator forgot earlier requests and took the fault rule given.
-    CompanyRecord collect(const QJsonObject& company, const std::string& fault = "") {
+    // simulator forgot earlier requests and took the fault rule given. Each page is tried once.
+    CompanyRecord collect(const QJsonObject& company, const std::string& fault = "",
+                          CompanyPages* pages = nullptr) {
         HttpGet(sim_.baseUrl() + "/__sim/reset");
         if (!fault.empty())
             HttpGet(sim_.baseUrl() + "/__sim/fault?" + fault);
@@ -121,8 +122,13 @@ protected:
         record[CompanyColumn::CompanyName] = str(company["name"]);
         record[CompanyColumn::SourceUrl] = str(company["sourceUrl"]);
         WebClient client;
+        PageFetcher fetcher(client, MakeRetryPolicy(1, 0),
+                            [](std::chrono::milliseconds) { return true; });
         RequestOptions options;
-        CollectCompanyPages(record, client, options, hosts_);
+        CompanyPages outcome = CollectCompanyPages(record, fetcher, options, hosts_);
+        EXPECT_FALSE(outcome.stopped);
+        if (pages)
+            *pages = std::move(outcome);
         return record;
     }
 
@@ -167,8 +173,16 @@ TEST_F(CompanyPagesTest, FailedContactPageLeavesItsValuesEmpty) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
         const QJsonObject company = companies(c.layout).at(0);
-        const CompanyRecord record = collect(company, "kind=status&param=503&match=contact/");
+        CompanyPages pages;
+        const CompanyRecord record =
+            collect(company, "kind=status&param=503&match=contact/", &pages);
         EXPECT_EQ(requests(sim_).size(), c.requests);
+        // The failed page is kept for a later run; the profile page fetched is not.
+        ASSERT_EQ(pages.failed.size(), 1u);
+        EXPECT_EQ(pages.failed[0].kind, PageKind::Contact);
+        EXPECT_EQ(pages.failed[0].memberId, str(company["memberId"]));
+        EXPECT_EQ(pages.failed[0].url, str(company["contactPageUrl"]));
+        EXPECT_EQ(pages.failed[0].attempts, 1);
         CompanyRecord expected = expectedRecord(company);
         for (size_t i = static_cast<size_t>(CompanyColumn::Contact); i < kCompanyColumnCount; ++i) {
             const auto column = static_cast<CompanyColumn>(i);

@@ -7,6 +7,7 @@
 
 #include "run/company_list_lock.h"
 #include "store/database.h"
+#include "store/failed_pages.h"
 #include "store/task_store.h"
 #include "support/run_fixture.h"
 
@@ -151,16 +152,22 @@ TEST_F(CollectionRunTest, UnknownAddressFormKeepsOnlyListingValues) {
         EXPECT_EQ(row.fieldText(empty), "") << empty;
 }
 
-TEST_F(CollectionRunTest, FailedListingPageIsLoggedAndStillCounted) {
+// A page that failed every try is not gone through: Page stays before it, the task stays
+// unfinished, and each try is logged.
+TEST_F(CollectionRunTest, FailedListingPageIsLoggedAndLeftForTheNextRun) {
+    market_.setOption("RetryDelay", 0);
     HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=status&param=500&match=beginPage=2%26");
     const int id = market_.addTask(market_.listingUrl(1), 3);
-    EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Finished);
+    EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Incomplete);
     EXPECT_EQ(market_.storedRows(id), 40);
-    EXPECT_EQ(task(id).page, 3);
+    EXPECT_EQ(task(id).page, 1);
+    EXPECT_EQ(task(id).isFinish, 0);
+    EXPECT_EQ(CountFailedPages(id), 1);
     const std::string log = market_.home().readFile("Log.txt");
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
-    EXPECT_THAT(log, HasSubstr("beginPage=2&"));
-    EXPECT_THAT(log, HasSubstr("500"));
+    EXPECT_EQ(countContaining(market_.requestTargets(), "beginPage=2&"), 3u);
+    for (const char* attempt : {"第 1/3 次", "第 2/3 次", "第 3/3 次"})
+        EXPECT_THAT(log, HasSubstr(std::string("HTTP status 500，") + attempt + "）：" +
+                                   market_.listingUrl(2)));
 }
 
 TEST_F(CollectionRunTest, AddressWithoutPageNumberEndsFailedWithoutFetching) {
@@ -235,7 +242,7 @@ TEST_F(InterruptedRunTest, StoppedRunKeepsCountersAndResumesWithoutDuplicates) {
     const int id = market_.addTask(market_.listingUrl(1), 3);
     {
         TThreadData run(id, observer_);
-        run.start();
+        ASSERT_TRUE(run.start());
         ASSERT_TRUE(waitFor([&] { return observer_.storedCount() >= 27; }));
         run.stop();
         run.wait();
@@ -263,7 +270,7 @@ TEST_F(InterruptedRunTest, StoppedRunKeepsCountersAndResumesWithoutDuplicates) {
 TEST_F(InterruptedRunTest, PauseHoldsTheRunAndResumeContinuesTheNumbering) {
     const int id = market_.addTask(market_.listingUrl(1), 2);
     TThreadData run(id, observer_);
-    run.start();
+    ASSERT_TRUE(run.start());
     ASSERT_TRUE(waitFor([&] { return observer_.storedCount() >= 5; }));
     run.pause();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -287,7 +294,7 @@ TEST_F(CollectionRunTest, StopAbortsAHangingFetchPromptly) {
     HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=hang&match=beginPage=2%26");
     const int id = market_.addTask(market_.listingUrl(1), 3);
     TThreadData run(id, observer_);
-    run.start();
+    ASSERT_TRUE(run.start());
     ASSERT_TRUE(
         waitFor([&] { return countContaining(market_.requestTargets(), "beginPage=2&") == 1; }));
     const auto stopped = std::chrono::steady_clock::now();

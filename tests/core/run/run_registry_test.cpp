@@ -42,8 +42,8 @@ TEST_F(RunRegistryTest, PauseAllReturnsOnlyTheRunsItPaused) {
     const int byUser = market_.addTask(market_.listingUrl(1), 20);
     const int going = market_.addTask(market_.listingUrl(1), 20);
     RunRegistry runs(observer_);
-    runs.start(byUser);
-    runs.start(going);
+    ASSERT_TRUE(runs.start(byUser));
+    ASSERT_TRUE(runs.start(going));
     runs.pause(byUser);
     EXPECT_THAT(runs.pauseAll(), ElementsAre(going));
     EXPECT_TRUE(runs.isPaused(byUser));
