@@ -10,6 +10,7 @@
 #include "foreground_run.h"
 #include "run/listing_count_fetch.h"
 #include "store/database.h"
+#include "store/failed_pages.h"
 #include "store/task_store.h"
 #include "text/url_params.h"
 
@@ -43,14 +44,45 @@ int list() {
     if (!tasks)
         return Fail(kExitDatabase,
                     QString::fromStdString("cannot list the tasks: " + tasks.error()));
-    std::printf("%-6s %-9s %8s %8s %11s  %s\n", "ID", "STATE", "STORED", "TOTAL", "PAGE", "NAME");
+    const Result<std::map<int, long long>> failed = CountFailedPagesByTask();
+    if (!failed)
+        return Fail(kExitDatabase,
+                    QString::fromStdString("cannot count the failed pages: " + failed.error()));
+    std::printf("%-6s %-9s %8s %8s %11s %6s  %s\n", "ID", "STATE", "STORED", "TOTAL", "PAGE",
+                "FAILED", "NAME");
     for (const TaskRow& task : *tasks) {
         const std::string total = task.totalNum ? std::to_string(*task.totalNum) : "-";
         const std::string pages =
             std::to_string(task.page) + "/" +
             (task.totalPage ? std::to_string(*task.totalPage) : std::string("-"));
-        std::printf("%-6d %-9s %8lld %8s %11s  %s\n", task.searchId, stateText(task), task.num,
-                    total.c_str(), pages.c_str(), task.termName.c_str());
+        const auto failedPages = failed->find(task.searchId);
+        std::printf("%-6d %-9s %8lld %8s %11s %6lld  %s\n", task.searchId, stateText(task),
+                    task.num, total.c_str(), pages.c_str(),
+                    failedPages == failed->end() ? 0LL : failedPages->second,
+                    task.termName.c_str());
+    }
+    return kExitOk;
+}
+
+// The task's failed pages, one a line: what failed, how often, when last and why.
+int failures(int id) {
+    const Result<std::vector<FailedPage>> pages = ListFailedPages(id);
+    if (!pages)
+        return Fail(kExitDatabase,
+                    QString::fromStdString("cannot read the failed pages: " + pages.error()));
+    if (pages->empty()) {
+        std::printf("task %d has no failed pages\n", id);
+        return kExitOk;
+    }
+    std::printf("%-8s %-16s %8s  %-19s  %s\n", "KIND", "PAGE/MEMBER", "ATTEMPTS", "LAST FAILED",
+                "ERROR / ADDRESS");
+    for (const FailedPage& page : *pages) {
+        const std::string where =
+            page.kind == PageKind::Listing ? std::to_string(page.pageNo) : page.memberId;
+        // The address goes below its error, under the same column.
+        std::printf("%-8s %-16s %8d  %-19s  %s\n%57s%s\n",
+                    std::string(PageKindName(page.kind)).c_str(), where.c_str(), page.attempts,
+                    page.failedAt.c_str(), page.lastError.c_str(), "", page.url.c_str());
     }
     return kExitOk;
 }
@@ -205,7 +237,9 @@ int TaskCommand(const QStringList& arguments) {
         return withTask(rest, "run", runTask);
     if (verb == "delete")
         return withTask(rest, "delete", deleteTask);
-    return Fail(kExitBadInput, "task needs one of: add, list, run, delete");
+    if (verb == "failures")
+        return withTask(rest, "failures", failures);
+    return Fail(kExitBadInput, "task needs one of: add, list, run, delete, failures");
 }
 
 }  // namespace corpgather::cli

@@ -7,7 +7,7 @@
 
 namespace corpgather::cli {
 
-// `task add|list|run|delete …`
+// `task add|list|run|delete|failures …`
 int TaskCommand(const QStringList& arguments);
 
 struct NewTask {

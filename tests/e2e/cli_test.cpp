@@ -16,6 +16,16 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// The text with each row of blanks made one blank, for tables whose column widths may change.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out += c;
+    }
+    return out;
+}
+
 class CliTest : public ::testing::Test {
 protected:
     CliTest()
@@ -143,6 +153,63 @@ TEST_F(CliTest, KilledRunsResumeToExactlyOneRecordPerCompany) {
         seen.insert(members.text(0));
     EXPECT_EQ(seen.size(), 80u);
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 80u);
+}
+
+// A run with a page that fails every try says so and exits 4; the list and `task failures`
+// show the page; the next run, the fault gone, gets it and finishes.
+TEST_F(CliTest, FailedPagesAreShownAndTheNextRunGetsThem) {
+    ASSERT_EQ(run({"task", "add", "--url", market_.listingUrl(1)}).status, 0);
+    ASSERT_TRUE(Succeeded(WriteOptions({{"RetryDelay", 0}})));
+    HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=status&param=503&match=beginPage=3%26");
+
+    const CommandResult ran = run({"task", "run", "0"});
+    EXPECT_EQ(ran.status, 4) << ran.err;
+    EXPECT_THAT(ran.out, HasSubstr("task 0 unfinished: 60 records stored; 1 page failed (see "
+                                   "Log.txt); run the task again to retry them"));
+    const std::string listed = squeezed(run({"task", "list"}).out);
+    EXPECT_THAT(listed, HasSubstr("FAILED"));
+    EXPECT_THAT(listed, HasSubstr("open 60 80 2/4 1 "));
+    const CommandResult failures = run({"task", "failures", "0"});
+    EXPECT_EQ(failures.status, 0);
+    EXPECT_THAT(squeezed(failures.out), HasSubstr("listing 3 3 "));
+    EXPECT_THAT(failures.out, HasSubstr("HTTP status 503"));
+    EXPECT_THAT(failures.out, HasSubstr(market_.listingUrl(3)));
+
+    HttpGet(market_.sim().baseUrl() + "/__sim/reset");
+    const CommandResult again = run({"task", "run", "0"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("task 0 finished: 80 records stored"));
+    EXPECT_THAT(run({"task", "failures", "0"}).out, HasSubstr("task 0 has no failed pages"));
+}
+
+// One run per task across processes: a second process is refused while the first runs, and
+// the claim of a killed run is taken over by the next.
+TEST_F(CliTest, ASecondProcessIsRefusedAndAKilledRunsClaimIsTakenOver) {
+    ASSERT_EQ(run({"task", "add", "--url", market_.listingUrl(1)}).status, 0);
+    HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=latency&param=20");
+    ChildProcess first((binDir() / "corpgather-cli").string(), cli({"task", "run", "0"}));
+    ASSERT_TRUE(waitFor(
+        [] {
+            const auto stored = CountCompanies(0);
+            return stored && *stored >= 1;
+        },
+        std::chrono::seconds(20)));
+
+    const CommandResult refused = run({"task", "run", "0"});
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_THAT(refused.err,
+                HasSubstr("task 0 is being collected by process " + std::to_string(first.pid())));
+
+    first.signal(SIGKILL);
+    first.wait();
+    HttpGet(market_.sim().baseUrl() + "/__sim/reset");
+    EXPECT_EQ(run({"task", "run", "0"}).status, 0);
+    Query members;
+    ASSERT_TRUE(OpenSQL(members,
+                        "SELECT COUNT(DISTINCT \"会员帐号\") AS Members, COUNT(*) AS Rows "
+                        "FROM Company WHERE SearchID=0"));
+    EXPECT_EQ(members.fieldInt("Members"), 80);
+    EXPECT_EQ(members.fieldInt("Rows"), 80);
 }
 
 TEST(CliDemoTest, DemoRunsATaskAgainstTheSimulator) {
