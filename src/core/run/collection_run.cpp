@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -62,9 +63,9 @@ public:
 
 private:
     RunOutcome collect();
-    // Walks the result pages from startPage; false when the run must end before the last page
+    // Walks the result pages from firstPage; false when the run must end before the last page
     // (stop, failed commit, too many failed pages in a row); outcome_ says which.
-    bool walkPages(long long startPage, bool skipInfoNum);
+    bool walkPages(long long firstPage, long long startPage, bool skipInfoNum);
     // A result page that failed or is no listing: recorded for the next run.
     bool listingFailed(long long page, const std::string& address, int attempts,
                        const std::string& error);
@@ -92,6 +93,7 @@ private:
     std::vector<FailedPage> pendingFailures_;  // failed company pages of the pending rows
     bool pageCountHolds_ = true;  // Page counts only an unbroken row of pages taken completely
     int failedInARow_ = 0;        // result pages failed since the last one taken
+    std::set<long long> failedListings_;  // listing pages recorded as failed by earlier runs
     std::unordered_set<std::string> storedMembers_;
     long long storedBefore_ = 0;  // Num when the run started
     long long storedByRun_ = 0;   // committed or pending rows of this run
@@ -179,14 +181,21 @@ RunOutcome TThreadData::Body::collect() {
     if (!FillInFailedCompanies(searchId_, *failedBefore, *fetcher_, requests_, hosts_, *control_)) {
         return RunOutcome::Stopped;
     }
+    // A listing page recorded as failed is fetched again even where Page says otherwise, so
+    // that no failure can outlive every later run.
+    long long firstPage = startPage;
+    for (const FailedPage& page : *failedBefore) {
+        if (page.kind == PageKind::Listing && page.pageNo >= *beginPage) {
+            failedListings_.insert(page.pageNo);
+            firstPage = std::min(firstPage, page.pageNo);
+        }
+    }
     // InfoNum passes over the first page's entries an earlier run stored, which holds only
     // while the stored companies are the listing's first ones: a failed result page breaks that
     // (the companies after it were stored), and the stored members pass over them instead.
-    const bool skipInfoNum =
-        std::none_of(failedBefore->begin(), failedBefore->end(),
-                     [](const FailedPage& page) { return page.kind == PageKind::Listing; });
+    const bool skipInfoNum = failedListings_.empty();
 
-    const bool completed = walkPages(startPage, skipInfoNum);
+    const bool completed = walkPages(firstPage, startPage, skipInfoNum);
     if (!commitPending())
         return RunOutcome::Failed;
     if (!completed)
@@ -208,9 +217,12 @@ RunOutcome TThreadData::Body::collect() {
     return RunOutcome::Finished;
 }
 
-bool TThreadData::Body::walkPages(long long startPage, bool skipInfoNum) {
+bool TThreadData::Body::walkPages(long long firstPage, long long startPage, bool skipInfoNum) {
     const long long totalPage = task_.totalPage.value_or(0);
-    for (long long page = startPage; page <= totalPage; ++page) {
+    for (long long page = firstPage; page <= totalPage; ++page) {
+        // Pages before the start that did not fail are gone through; they are not fetched.
+        if (page < startPage && !failedListings_.count(page))
+            continue;
         if (!control_->checkpoint())
             return false;
         const std::string address = *SetUrlParamInt(task_.url, kPageKey, static_cast<int>(page));
@@ -219,7 +231,7 @@ bool TThreadData::Body::walkPages(long long startPage, bool skipInfoNum) {
             return false;
         // A page an earlier run went through yields no entries and is not counted again:
         // counting it twice would mark the next page done before it is.
-        if (page <= task_.page)
+        if (page <= task_.page && !failedListings_.count(page))
             continue;
         if (!fetched.ok && !fetched.gone) {
             if (!listingFailed(page, address, fetched.attempts, fetched.error))
@@ -248,8 +260,9 @@ bool TThreadData::Body::walkPages(long long startPage, bool skipInfoNum) {
         if (!commitPending())
             return false;
         // A failed statement does not end the run: the page's records are stored, and the
-        // next run takes the page again and passes over them.
-        static_cast<void>(MarkListingPageTaken(searchId_, page, pageCountHolds_));
+        // next run takes the page again and passes over them. Page then stops before it.
+        if (!MarkListingPageTaken(searchId_, page, pageCountHolds_ && page > task_.page))
+            pageCountHolds_ = false;
     }
     return true;
 }

@@ -110,6 +110,21 @@ TEST_F(RunFaultsTest, APageFailingEveryTryIsCollectedByTheNextRun) {
     }
 }
 
+// However Page came to stand past a page recorded as failed, the page is fetched again until
+// it is taken: a failure never outlives every later run.
+TEST_F(RunFaultsTest, AFailedPageIsFetchedAgainWhereverPageStands) {
+    const int id = market_.addTask(market_.listingUrl(1), 3);
+    ASSERT_TRUE(RunSQL("UPDATE SearchTask SET Page=3 WHERE SearchID=" + std::to_string(id)));
+    ASSERT_TRUE(RecordFailedPage(id, {PageKind::Listing, market_.listingUrl(2), 2, {}, 3, "", {}}));
+    EXPECT_EQ(run(id), RunOutcome::Finished);
+    const std::vector<std::string> targets = market_.requestTargets();
+    EXPECT_EQ(countContaining(targets, "beginPage=1&"), 0u);
+    EXPECT_EQ(countContaining(targets, "beginPage=2&"), 1u);
+    EXPECT_EQ(market_.storedRows(id), 20);
+    EXPECT_EQ(task(id).page, 3);
+    EXPECT_EQ(CountFailedPages(id), 0);
+}
+
 TEST_F(RunFaultsTest, AGoneListingPageIsNeitherTriedAgainNorKept) {
     fault("kind=status&param=404&match=beginPage=2%26");
     const int id = market_.addTask(market_.listingUrl(1), 3);
