@@ -46,7 +46,8 @@ private:
     // A run that stores every record on its own and keeps going for a good while.
     int startStoringRun() {
         const int id = market_->addTask(200);
-        runs_->start(id);
+        if (const Result<void> started = runs_->start(id); !started)
+            qFatal("cannot start task %d: %s", id, started.error().c_str());
         return id;
     }
 
@@ -124,7 +125,7 @@ private slots:
     void compactionKeepsEverythingAndTheRunsGoOn() {
         const int running = startStoringRun();
         const int paused = market_->addTask(200);
-        runs_->start(paused);
+        QVERIFY(runs_->start(paused));
         runs_->pause(paused);
         QTRY_VERIFY_WITH_TIMEOUT(test::CountRows("Company") >= 5, 30000);
         home_->writeFile("SearchCom.mdb.tmp", "left behind");

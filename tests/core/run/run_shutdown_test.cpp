@@ -56,7 +56,7 @@ TEST_F(RunShutdownTest, DestroyingFromABusyDeliveryThreadDoesNotDeadlock) {
     QObject context;  // lives on this thread, which processes no events here
     RecordingObserver observer;
     auto run = std::make_unique<TThreadData>(id_, observer, &context);
-    run->start();
+    ASSERT_TRUE(run->start());
     std::this_thread::sleep_for(100ms);
     Watchdog watchdog(kStepLimit);
     watchdog.progress("destroying a run that waits for its delivery thread");
@@ -82,7 +82,7 @@ TEST_F(RunShutdownTest, StopsWhileTheFetchHangsNeverDeadlock) {
             watchdog.progress(at + "starting");
             const long long before = requestsSeen();
             TThreadData run(id_, observer, &context);
-            run.start();
+            ASSERT_TRUE(run.start());
             watchdog.progress(at + "waiting for the listing fetch to reach the simulator");
             while (requestsSeen() == before)
                 std::this_thread::sleep_for(200us);
