@@ -138,7 +138,7 @@ void TThreadData::Body::run() {
 RunOutcome TThreadData::Body::collect() {
     const Result<std::optional<TaskRow>> task = ReadTask(searchId_);
     if (!task || !*task) {
-        WriteLog(taskText(searchId_) + " 无法读取：" +
+        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取：" +
                  (task ? std::string("没有这个任务") : task.error()));
         return RunOutcome::Failed;
     }
@@ -153,13 +153,14 @@ RunOutcome TThreadData::Body::collect() {
                      });
 
     if (task_.engineId != 0) {
-        WriteLog(taskText(searchId_) +
+        WriteLog("任务 " + std::to_string(searchId_) +
                  " 的数据来源不受支持（EngineID=" + std::to_string(task_.engineId) + "）");
         return RunOutcome::Failed;
     }
     const std::optional<int> beginPage = GetUrlParamInt(task_.url, kPageKey);
     if (!beginPage) {
-        WriteLog(taskText(searchId_) + " 的地址中没有可读的 beginPage= 值：" + task_.url);
+        WriteLog("任务 " + std::to_string(searchId_) + " 的地址中没有可读的 beginPage= 值：" +
+                 task_.url);
         return RunOutcome::Failed;
     }
     const long long startPage = std::max<long long>(*beginPage, task_.page);
@@ -167,7 +168,7 @@ RunOutcome TThreadData::Body::collect() {
     // Without the stored members the run would store every company of its pages again.
     Result<std::unordered_set<std::string>> stored = StoredMemberIds(searchId_);
     if (!stored) {
-        WriteLog(taskText(searchId_) + " 无法读取已保存的会员：" + stored.error());
+        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取已保存的会员：" + stored.error());
         return RunOutcome::Failed;
     }
     storedMembers_ = std::move(stored).value();
@@ -301,8 +302,9 @@ bool TThreadData::Body::takeEntries(std::string_view listText) {
         record[CompanyColumn::MemberId] = GbkToUtf8(entry.memberId);
         record[CompanyColumn::CompanyName] = GbkToUtf8(entry.companyName);
         record[CompanyColumn::SourceUrl] = GbkToUtf8(entry.sourceUrl);
+        const std::string& member = record[CompanyColumn::MemberId];
         // A resumed run passes over the companies an earlier run already stored.
-        if (storedMembers_.count(record[CompanyColumn::MemberId]))
+        if (!member.empty() && storedMembers_.count(member))
             continue;
 
         CompanyPages pages = CollectCompanyPages(record, *fetcher_, requests_, hosts_);
@@ -321,7 +323,8 @@ bool TThreadData::Body::save(CompanyRecord& record, std::vector<FailedPage> fail
     record[CompanyColumn::SearchTime] = FormatSearchTime(QDateTime::currentDateTime());
     record[CompanyColumn::SearchSource] = task_.searchName;
     record[CompanyColumn::MemberType].clear();
-    storedMembers_.insert(record[CompanyColumn::MemberId]);
+    if (!record[CompanyColumn::MemberId].empty())
+        storedMembers_.insert(record[CompanyColumn::MemberId]);
     pending_.push_back(record);
     std::move(failedPages.begin(), failedPages.end(), std::back_inserter(pendingFailures_));
     ++storedByRun_;
@@ -359,7 +362,7 @@ bool TThreadData::Body::commitPending() {
         return CommitCompanyBatch(searchId_, pending_, pendingFailures_);
     }();
     if (!committed) {
-        WriteLog(taskText(searchId_) + " 保存 " + std::to_string(pending_.size()) +
+        WriteLog("任务 " + std::to_string(searchId_) + " 保存 " + std::to_string(pending_.size()) +
                  " 条记录失败：" + committed.error());
         storedByRun_ -= static_cast<long long>(pending_.size());
         pending_.clear();
