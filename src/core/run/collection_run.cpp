@@ -47,18 +47,30 @@ std::string taskText(int searchId) {
 
 }  // namespace
 
+// What the delivery thread knows of a run's reports. Set by the owner (retired) and by whoever
+// delivers the end first, so that the end is reported once.
+struct TThreadData::Delivery {
+    std::atomic<bool> retired{false};
+    std::atomic<bool> endDelivered{false};
+    std::atomic<RunOutcome> outcome{RunOutcome::Stopped};
+};
+
 // The thread body and the state of one run.
 class TThreadData::Body final {
 public:
     Body(int searchId, RunObserver& observer, QObject* context, std::shared_ptr<RunControl> control,
-         TaskClaim claim)
+         TaskClaim claim, std::shared_ptr<Delivery> delivery)
         : searchId_(searchId),
           observer_(observer),
           context_(context),
           control_(std::move(control)),
-          claim_(std::move(claim)) {}
+          claim_(std::move(claim)),
+          delivery_(std::move(delivery)) {}
 
-    void run();
+    // Reports the start and collects; the outcome is the run's end, not reported yet.
+    RunOutcome run();
+    // Posts the end without waiting for it: nothing of the run is left to do.
+    void reportEnd(RunOutcome outcome);
     void abortFetch() { client_.abort(); }
 
 private:
@@ -82,6 +94,7 @@ private:
     QObject* const context_;
     const std::shared_ptr<RunControl> control_;
     TaskClaim claim_;  // held from start() until the run has stored its last rows
+    const std::shared_ptr<Delivery> delivery_;
 
     WebClient client_;
     std::optional<PageFetcher> fetcher_;
@@ -111,10 +124,14 @@ void TThreadData::Body::report(Call call) {
     }
     auto delivered = std::make_shared<std::atomic<bool>>(false);
     auto control = control_;
+    auto delivery = delivery_;
     QMetaObject::invokeMethod(
         context_,
-        [call = std::move(call), delivered, control] {
-            call();
+        [call = std::move(call), delivered, control, delivery] {
+            // A report that was still queued when the owner retired the run would reach lists
+            // that no longer expect this run.
+            if (!delivery->retired)
+                call();
             *delivered = true;
             control->notify();
         },
@@ -123,7 +140,7 @@ void TThreadData::Body::report(Call call) {
     control_->waitUntil([&] { return delivered->load(); });
 }
 
-void TThreadData::Body::run() {
+RunOutcome TThreadData::Body::run() {
     // Queued reports may run after this object is gone: they capture only values and the
     // observer, which outlives the delivery context.
     RunObserver* observer = &observer_;
@@ -132,7 +149,19 @@ void TThreadData::Body::run() {
     const RunOutcome outcome = collect();
     // Everything is stored: another run of the task may begin before this end is reported.
     claim_.release();
-    report([observer, id, outcome] { observer->taskEnded(id, outcome); });
+    return outcome;
+}
+
+void TThreadData::Body::reportEnd(RunOutcome outcome) {
+    delivery_->outcome = outcome;
+    auto deliver = [observer = &observer_, id = searchId_, outcome, delivery = delivery_] {
+        if (!delivery->endDelivered.exchange(true))
+            observer->taskEnded(id, outcome);
+    };
+    if (context_)
+        QMetaObject::invokeMethod(context_, std::move(deliver), Qt::QueuedConnection);
+    else
+        deliver();
 }
 
 RunOutcome TThreadData::Body::collect() {
@@ -380,7 +409,8 @@ TThreadData::TThreadData(int searchId, RunObserver& observer, QObject* deliveryC
     : searchId_(searchId),
       observer_(observer),
       deliveryContext_(deliveryContext),
-      control_(std::make_shared<RunControl>()) {}
+      control_(std::make_shared<RunControl>()),
+      delivery_(std::make_shared<Delivery>()) {}
 
 TThreadData::~TThreadData() {
     stop();
@@ -395,11 +425,13 @@ Result<void> TThreadData::start() {
         return claim.failure();
     InitWebClients();
     body_ = std::make_unique<Body>(searchId_, observer_, deliveryContext_, control_,
-                                   std::move(claim).value());
+                                   std::move(claim).value(), delivery_);
     alive_ = true;
     thread_ = std::thread([this] {
-        body_->run();
+        const RunOutcome outcome = body_->run();
+        // Ended before the end is reported, so that a handler of the report sees no run.
         alive_ = false;
+        body_->reportEnd(outcome);
     });
     return {};
 }
@@ -421,6 +453,12 @@ void TThreadData::stop() {
 void TThreadData::wait() {
     if (thread_.joinable())
         thread_.join();
+}
+
+void TThreadData::retire() {
+    delivery_->retired = true;
+    if (body_ && !delivery_->endDelivered.exchange(true))
+        observer_.taskEnded(searchId_, delivery_->outcome);
 }
 
 bool TThreadData::isPaused() const {

@@ -21,11 +21,15 @@ namespace corpgather {
 // never while a batch is being written) and resume() continues where it paused. stop() ends the run
 // promptly: a fetch in flight is aborted, the records collected so far are committed and the task
 // stays resumable. The destructor stops and joins, so no run outlives its owner.
+//
+// The run is no longer alive when its end is reported, and it does not wait for that report:
+// a handler of the end may start the task again or count the runs alive.
 class TThreadData final {
 public:
     // Reports go to `observer`; with a `deliveryContext` they are made on that object's thread
     // (queued) and the run waits for each, or until it is stopped. The observer must stay valid
-    // as long as the context object lives.
+    // as long as the context object lives. Without a context the reports are made on the run's
+    // thread, and the observer must not destroy the run from there.
     TThreadData(int searchId, RunObserver& observer, QObject* deliveryContext = nullptr);
     ~TThreadData();
     TThreadData(const TThreadData&) = delete;
@@ -42,6 +46,10 @@ public:
     void stop();
     // Blocks until the run has ended (returns at once when it was never started).
     void wait();
+    // After wait(), on the delivery context's thread: reports the run had posted and that are
+    // still queued are dropped, and its end, if not delivered yet, is reported now. So an owner
+    // that retires its runs sees each end once and nothing of them afterwards.
+    void retire();
 
     bool isPaused() const;
     // Started and its thread body has not returned yet.
@@ -49,11 +57,13 @@ public:
 
 private:
     class Body;
+    struct Delivery;
 
     const int searchId_;
     RunObserver& observer_;
     QObject* deliveryContext_;
     std::shared_ptr<RunControl> control_;
+    std::shared_ptr<Delivery> delivery_;
     std::unique_ptr<Body> body_;
     std::thread thread_;
     std::atomic<bool> alive_{false};

@@ -50,6 +50,22 @@ void RunRegistry::stop(int searchId) {
         it->second->stop();
 }
 
+void RunRegistry::retire(int searchId) {
+    std::unique_ptr<TThreadData> run;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = runs_.find(searchId);
+        if (it == runs_.end())
+            return;
+        run = std::move(it->second);
+        runs_.erase(it);
+    }
+    // Outside the lock: the end's handler may call back into the registry.
+    run->stop();
+    run->wait();
+    run->retire();
+}
+
 bool RunRegistry::isAlive(int searchId) const {
     std::lock_guard lock(mutex_);
     const auto it = runs_.find(searchId);
@@ -81,6 +97,8 @@ void RunRegistry::stopAll() {
         run->stop();
     for (auto& [id, run] : stopping)
         run->wait();
+    for (auto& [id, run] : stopping)
+        run->retire();
 }
 
 std::vector<int> RunRegistry::pauseAll() {

@@ -11,6 +11,10 @@ namespace corpgather {
 
 // The collection runs of a program, at most one per task. The front end starts, pauses and
 // stops runs through it; destroying it stops every run and waits for each.
+//
+// A run the registry has retired (retire(), stopAll()) has reported its end when the call
+// returns, and none of its reports arrives afterwards. Those two are called on the delivery
+// context's thread.
 class RunRegistry final {
 public:
     // Every run reports to `observer`, delivered on `deliveryContext`'s thread when given.
@@ -25,13 +29,17 @@ public:
     void pause(int searchId);
     void resume(int searchId);
     void stop(int searchId);
+    // Stops the task's run, if any, waits until it has ended with its last records committed,
+    // and retires it.
+    void retire(int searchId);
 
     bool isAlive(int searchId) const;
     bool isPaused(int searchId) const;
     // Runs alive, running or paused.
     int aliveCount() const;
 
-    // Stops every run and returns once all have ended, their last records committed.
+    // Stops every run and returns once all have ended, their last records committed; retires
+    // them all.
     void stopAll();
     // Holds every going run at its next safe point; returns the tasks it paused, so that runs
     // the user had paused stay paused when these are resumed.
