@@ -32,6 +32,24 @@ Result<void> RunRegistry::start(int searchId) {
     return {};
 }
 
+Result<RunRegistry::StartAnswer> RunRegistry::startWithin(int searchId, int limit) {
+    std::lock_guard lock(mutex_);
+    dropEnded();
+    const auto it = runs_.find(searchId);
+    const int counted = aliveCountLocked() + (it == runs_.end() ? 1 : 0);
+    if (counted > limit)
+        return StartAnswer::Refused;
+    if (it != runs_.end()) {
+        it->second->resume();
+        return StartAnswer::Resumed;
+    }
+    auto run = std::make_unique<TThreadData>(searchId, observer_, deliveryContext_);
+    if (Result<void> started = run->start(); !started)
+        return started.failure();
+    runs_.emplace(searchId, std::move(run));
+    return StartAnswer::Started;
+}
+
 void RunRegistry::pause(int searchId) {
     std::lock_guard lock(mutex_);
     if (auto it = runs_.find(searchId); it != runs_.end())
@@ -80,6 +98,10 @@ bool RunRegistry::isPaused(int searchId) const {
 
 int RunRegistry::aliveCount() const {
     std::lock_guard lock(mutex_);
+    return aliveCountLocked();
+}
+
+int RunRegistry::aliveCountLocked() const {
     int alive = 0;
     for (const auto& [id, run] : runs_)
         alive += run->isAlive();

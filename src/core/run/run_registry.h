@@ -17,6 +17,8 @@ namespace corpgather {
 // context's thread.
 class RunRegistry final {
 public:
+    enum class StartAnswer { Started, Resumed, Refused };
+
     // Every run reports to `observer`, delivered on `deliveryContext`'s thread when given.
     explicit RunRegistry(RunObserver& observer, QObject* deliveryContext = nullptr);
     ~RunRegistry();
@@ -26,6 +28,11 @@ public:
     // Starts a run of the task. Refused, with the reason, when one is alive already, here or
     // in another process (see TThreadData::start).
     Result<void> start(int searchId);
+    // Resumes the task's paused run, or starts a new one, when the runs alive (running or
+    // paused, the task's own counted) are then no more than `limit`. A refused start leaves
+    // no run behind. A run that is going on is left as it is (Resumed). A start that another
+    // process's run of the task refuses is a failure with the reason.
+    Result<StartAnswer> startWithin(int searchId, int limit);
     void pause(int searchId);
     void resume(int searchId);
     void stop(int searchId);
@@ -47,6 +54,7 @@ public:
 
 private:
     void dropEnded();
+    int aliveCountLocked() const;
 
     RunObserver& observer_;
     QObject* const deliveryContext_;
