@@ -13,11 +13,6 @@ namespace corpgather {
 QWidget* ShowChildForm(QMdiArea& area, const QMetaObject& formClass,
                        const std::function<QWidget*()>& create);
 
-template <typename Form>
-Form* ShowChildForm(QMdiArea& area) {
-    return static_cast<Form*>(ShowChildForm(area, Form::staticMetaObject, [] { return new Form; }));
-}
-
 // The open MDI children named `objectName`, in the order they were opened.
 QList<QWidget*> ChildForms(QMdiArea& area, const QString& objectName);
 

@@ -39,9 +39,10 @@ void offerUpdate(const UpdateInfo& info) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(RunRegistry& runs, QWidget* parent)
+TfrmMain::TfrmMain(RunRegistry& runs, RunReports& reports, QWidget* parent)
     : QMainWindow(parent),
       runs_(runs),
+      reports_(reports),
       mdiArea_(new QMdiArea(this)),
       tray_(new TrayIcon(this)),
       updateCheck_(new UpdateCheck(this)) {
@@ -120,8 +121,10 @@ void TfrmMain::buildStatusBar() {
                               QStringLiteral("    更新日期：") + VersionDate());
 }
 
-void TfrmMain::openSearchWindow() {
-    ShowChildForm<TfrmSearchCompany>(*mdiArea_);
+TfrmSearchCompany* TfrmMain::openSearchWindow() {
+    return static_cast<TfrmSearchCompany*>(
+        ShowChildForm(*mdiArea_, TfrmSearchCompany::staticMetaObject,
+                      [this] { return new TfrmSearchCompany(runs_, reports_); }));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,8 @@
 namespace corpgather {
 
 class RunRegistry;
+class RunReports;
+class TfrmSearchCompany;
 class TrayIcon;
 class UpdateCheck;
 
@@ -17,14 +19,14 @@ class TfrmMain final : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(RunRegistry& runs, QWidget* parent = nullptr);
+    TfrmMain(RunRegistry& runs, RunReports& reports, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     QMdiArea& mdiArea() { return *mdiArea_; }
     TrayIcon& trayIcon() { return *tray_; }
 
     // "名录搜索": the open search window forward, or a new one.
-    void openSearchWindow();
+    TfrmSearchCompany* openSearchWindow();
     // A second start asked for the window: shown, restored and brought to the front.
     void restoreInstance();
     // Hides into the tray, or minimises where the desktop has no tray to come back from.
@@ -44,6 +46,7 @@ private:
     void closeFromMenu();
 
     RunRegistry& runs_;
+    RunReports& reports_;
     QMdiArea* mdiArea_;
     QLabel* statusPanels_[2];
     TrayIcon* tray_;

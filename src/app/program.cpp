@@ -15,7 +15,7 @@ Program::Program()
     : data_(std::make_unique<TfrmData>()),
       reports_(std::make_unique<RunReports>()),
       runs_(std::make_unique<RunRegistry>(*reports_, reports_.get())),
-      mainWindow_(std::make_unique<TfrmMain>(*runs_)) {
+      mainWindow_(std::make_unique<TfrmMain>(*runs_, *reports_)) {
     QObject::connect(mainWindow_.get(), &TfrmMain::endRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     mainWindow_->openSearchWindow();

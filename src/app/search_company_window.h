@@ -2,14 +2,62 @@
 
 #include <QWidget>
 
+#include "base/result.h"
+
+class QTabWidget;
+
 namespace corpgather {
 
-// The search window, an MDI child of the main window; at most one is open.
+class CompanyGrid;
+class CompanyListModel;
+class RunRegistry;
+class RunReports;
+class TaskControl;
+class TaskGrid;
+class TaskListModel;
+struct TSearchTask;
+
+// The search window, an MDI child of the main window; at most one is open. On the left the
+// page control: the search page, a hidden page, the task list. On the right either the upper
+// panel (the information browser) while the search page shows, or the lower panel (the company
+// list over its information browser) while the task list shows.
+//
+// Opening purges the deleted tasks, then sets up both lists; closing ends every run first.
 class TfrmSearchCompany final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfrmSearchCompany(QWidget* parent = nullptr);
+    enum Page { SearchPage = 0, SimpleSearchPage = 1, TaskPage = 2 };
+
+    TfrmSearchCompany(RunRegistry& runs, RunReports& reports, QWidget* parent = nullptr);
+    ~TfrmSearchCompany() override;
+
+    // The task-adding dialog for a task description, shown modally; 1 when a task was added.
+    int ShowTaskRunTip(const TSearchTask& task);
+
+    // What the task-adding dialog does to this window.
+    Result<void> AddTask(const TSearchTask& task);
+    void StartAddedTask();
+
+    TaskControl& tasks() { return *control_; }
+    TaskGrid& taskGrid() { return *grdTask_; }
+    CompanyGrid& companyGrid() { return *grdCompany_; }
+    QTabWidget& pages() { return *pgcTask_; }
+
+private:
+    void buildLeftPane();
+    void buildRightPane();
+    void Tab01Show();
+    void Tab03Show();
+
+    QTabWidget* pgcTask_;
+    TaskGrid* grdTask_;
+    TaskListModel* taskModel_;
+    CompanyGrid* grdCompany_;
+    CompanyListModel* companyModel_;
+    QWidget* pnlMain1_;
+    QWidget* pnlMain2_;
+    TaskControl* control_;
 };
 
 }  // namespace corpgather

@@ -157,11 +157,11 @@ QString SimMarket::listingUrl(int beginPage) const {
         .arg(beginPage);
 }
 
-int SimMarket::addTask(int pages) {
+int SimMarket::addTask(int pages, int firstPage) {
     const Result<int> id = NextSearchID();
-    if (!id ||
-        !AddTask({std::to_string(*id), "0", "2alibaba.cfg", "阿里巴巴", listingUrl(1).toStdString(),
-                  "0", "0", std::to_string(pages * 20), std::to_string(pages), "abc"}))
+    if (!id || !AddTask({std::to_string(*id), "0", "2alibaba.cfg", "阿里巴巴",
+                         listingUrl(firstPage).toStdString(), "0", "0", std::to_string(pages * 20),
+                         std::to_string(firstPage + pages - 1), "abc"}))
         return -1;
     return *id;
 }

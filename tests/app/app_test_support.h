@@ -68,8 +68,9 @@ public:
     // Running, with the hosts written.
     bool started() const { return port_ > 0; }
     QString listingUrl(int beginPage) const;
-    // Appends a task over `pages` result pages and returns its SearchID; -1 when it cannot.
-    int addTask(int pages);
+    // Appends a task over `pages` result pages from `firstPage` on and returns its SearchID;
+    // -1 when it cannot. Tasks from different pages collect different companies.
+    int addTask(int pages, int firstPage = 1);
 
 private:
     QProcess process_;

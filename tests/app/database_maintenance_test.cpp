@@ -61,7 +61,7 @@ private slots:
         QVERIFY(OpenDatabase());
         reports_ = std::make_unique<RunReports>();
         runs_ = std::make_unique<RunRegistry>(*reports_, reports_.get());
-        window_ = std::make_unique<TfrmMain>(*runs_);
+        window_ = std::make_unique<TfrmMain>(*runs_, *reports_);
         window_->openSearchWindow();
         window_->show();
     }

@@ -21,7 +21,7 @@ private slots:
         test::TestHome home;
         RunReports reports;
         RunRegistry runs(reports, &reports);
-        TfrmMain window(runs);
+        TfrmMain window(runs, reports);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy ended(&window, &TfrmMain::endRequested);

@@ -56,7 +56,7 @@ private slots:
         home_ = std::make_unique<test::TestHome>();
         reports_ = std::make_unique<RunReports>();
         runs_ = std::make_unique<RunRegistry>(*reports_, reports_.get());
-        window_ = std::make_unique<TfrmMain>(*runs_);
+        window_ = std::make_unique<TfrmMain>(*runs_, *reports_);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }

@@ -44,7 +44,7 @@ private slots:
         QVERIFY(first.claim());
         RunReports reports;
         RunRegistry runs(reports, &reports);
-        TfrmMain window(runs);
+        TfrmMain window(runs, reports);
         connect(&first, &SingleInstance::activationRequested, &window, &TfrmMain::restoreInstance);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
