@@ -1,7 +1,10 @@
 #include "program.h"
 
+#include <QCommandLineParser>
 #include <QMdiSubWindow>
+#include <QTimer>
 
+#include "add_task_argument.h"
 #include "application.h"
 #include "data_module.h"
 #include "main_window.h"
@@ -32,6 +35,10 @@ Program::~Program() {
 
 int RunProgram(int argc, char** argv) {
     Application application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    AddTaskOption(parser);
+    parser.process(application);
     SingleInstance instance;
     if (!instance.claim())
         return 0;
@@ -39,6 +46,10 @@ int RunProgram(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::activationRequested, &program.mainWindow(),
                      &TfrmMain::restoreInstance);
     program.mainWindow().show();
+    if (const QString url = AddTaskUrl(parser); !url.isEmpty()) {
+        QTimer::singleShot(0, &program.mainWindow(),
+                           [&program, url] { AddTaskForListing(program.mainWindow(), url); });
+    }
     return application.exec();
 }
 
