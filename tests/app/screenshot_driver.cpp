@@ -3,6 +3,7 @@
 // tools/screenshots.sh on a display of its own with a tray host.
 #include <QAbstractButton>
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,6 +18,9 @@
 #include "main_window.h"
 #include "option_dialog.h"
 #include "program.h"
+#include "search_company_window.h"
+#include "store/database.h"
+#include "store/task_store.h"
 #include "tray_icon.h"
 
 namespace corpgather {
@@ -83,6 +87,17 @@ void run(TfrmMain& window) {
                   });
     window.findChild<QAction*>(QStringLiteral("N12"))->trigger();
 
+    // The task page with the tasks of main(), then the task-adding dialog over it.
+    auto* search =
+        static_cast<TfrmSearchCompany*>(window.mdiArea().subWindowList().first()->widget());
+    search->pages().setCurrentIndex(TfrmSearchCompany::TaskPage);
+    shoot(QStringLiteral("frmSearchCompany_tasks"), window.frameGeometry());
+    shootModal(QStringLiteral("frmTaskRunTip"),
+               [](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    search->ShowTaskRunTip({"2", "0", "2alibaba.cfg", "阿里巴巴",
+                            "http://127.0.0.1:1/company/company_search.htm?beginPage=1&", "0", "0",
+                            "800", "40", "灯具"});
+
     QMenu* trayMenu = window.trayIcon().icon().contextMenu();
     const QRect tray = window.trayIcon().icon().geometry();
     trayMenu->popup(tray.topLeft() - QPoint(0, trayMenu->sizeHint().height()));
@@ -104,6 +119,14 @@ int main(int argc, char** argv) {
     corpgather::outputFolder = QString::fromLocal8Bit(argv[1]);
     if (!corpgather::test::WaitForTray())
         qWarning("no tray host: the tray menu is left out");
+    // Two tasks for the task page, one of them finished.
+    for (const char* id : {"0", "1"}) {
+        static_cast<void>(
+            corpgather::AddTask({id, "0", "2alibaba.cfg", "阿里巴巴",
+                                 "http://127.0.0.1:1/company/company_search.htm?beginPage=1&", "0",
+                                 "0", "400", "20", std::string("五金 ") + id}));
+    }
+    static_cast<void>(corpgather::MarkTaskFinishedInTable(0));
     corpgather::Program program;
     corpgather::run(program.mainWindow());
     return corpgather::allSaved ? 0 : 1;

@@ -242,6 +242,20 @@ private slots:
         QVERIFY(tasks().index(0, Column::Name).data(Qt::ToolTipRole).toString().contains(outcome));
     }
 
+    void exportEntryOpensTheExportOfTheRowsTask() {
+        QVERIFY(startMarket());
+        market_->addTask(3);
+        openWindow();
+        bool opened = false;
+        test::OnModal([](QWidget* widget) { return widget->objectName() == "frmExportExcel"; },
+                      [&](QWidget* dialog) {
+                          opened = true;
+                          static_cast<QDialog*>(dialog)->reject();
+                      });
+        QVERIFY(choose(0, "N3"));
+        QTRY_VERIFY(opened);
+    }
+
     void aLimitOfOneRefusesASecondStartUntilTheFirstEnds() {
         QVERIFY(startMarket());
         QVERIFY(WriteOptions({{"RunTaskNum", 1}}));
