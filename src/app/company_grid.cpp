@@ -19,6 +19,7 @@ constexpr int kTextWidth = 81;
 // so that a page never has no rows nor more than the list was built for.
 constexpr int kDefaultDisplay = 500;
 constexpr int kMaxDisplay = 50000;
+constexpr int kFollowMs = 40;
 
 int pageSize() {
     const int display = GetDisplay();
@@ -32,6 +33,10 @@ int pageSize() {
 CompanyGrid::CompanyGrid(QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("grdCompany"));
     setAccessibleName(QStringLiteral("企业名录"));
+    setAutoScroll(false);
+    follow_.setSingleShot(true);
+    follow_.setInterval(kFollowMs);
+    connect(&follow_, &QTimer::timeout, this, [this] { scrollTo(currentIndex()); });
 }
 
 void CompanyGrid::InitCompanyGrid(CompanyListModel* model) {
@@ -65,6 +70,8 @@ void CompanyGrid::ShowCompanyRecord(int searchId, const QStringList& texts) {
     }
     // The list follows the newest record.
     setCurrentIndex(model_->index(row, 1));
+    if (!follow_.isActive())
+        follow_.start();
 }
 
 }  // namespace corpgather

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableView>
+#include <QTimer>
 
 namespace corpgather {
 
@@ -25,6 +26,9 @@ public:
 
 private:
     CompanyListModel* model_ = nullptr;
+    // Brings the newest record into view, 25 times a second at most: scrolling for every record
+    // would cost a repaint and a round trip to the display server each.
+    QTimer follow_;
 };
 
 }  // namespace corpgather

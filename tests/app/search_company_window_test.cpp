@@ -310,7 +310,7 @@ private slots:
         openWindow();
         QSignalSpy running(reports_.get(), &RunReports::running);
         QVERIFY(toggleTo(0, "0"));
-        QTRY_VERIFY(companies().shownCount() >= 10);
+        QTRY_VERIFY(companies().shownCount() >= 30);
         QVERIFY(toggleTo(0, "-1"));
         QVERIFY(runs_->isPaused(id));
         // A record in flight when the pause came may still land; then nothing more.
@@ -318,6 +318,11 @@ private slots:
         const int shownWhilePaused = companies().shownCount();
         QTest::qWait(300);
         QCOMPARE(companies().shownCount(), shownWhilePaused);
+
+        // The list has followed the newest record into view.
+        CompanyGrid& grid = window_->companyGrid();
+        QCOMPARE(grid.currentIndex().row(), shownWhilePaused - 1);
+        QTRY_VERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
 
         QVERIFY(toggleTo(0, "0"));
         QTRY_VERIFY(companies().shownCount() >= shownWhilePaused + 10);
