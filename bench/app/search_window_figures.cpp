@@ -8,6 +8,7 @@
 //   tasks    1,000 tasks: from opening the window to its task list painted with every row.
 //
 //   search_window_figures [runs|display|tasks] [--pages N]
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -56,10 +57,20 @@ std::pair<double, double> memoryMiB() {
     return {rss, hwm};
 }
 
-qint64 threadCpuNs() {
+// The thread's CPU time, how often the system took a core from it while it could run, and how
+// often it gave up its core to wait (for a lock, the X server, the next event).
+struct ThreadUsage {
+    qint64 cpuNs = 0;
+    long preempted = 0;
+    long waited = 0;
+};
+
+ThreadUsage threadUsage() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    return {now.tv_sec * 1'000'000'000LL + now.tv_nsec, usage.ru_nivcsw, usage.ru_nvcsw};
 }
 
 double median(std::vector<double> values) {
@@ -92,32 +103,43 @@ int runs(int pages) {
     for (int i = 0; i < 5; ++i)
         market.addTask(pages);
     Program program;
+    // Around the company list's handling of each record: connected before the window opens and
+    // after, so that the list's own handler runs between the two.
+    QElapsedTimer handling;
+    qint64 longestHandling = 0;
+    QObject::connect(&program.reports, &RunReports::stored, [&] { handling.start(); });
     TfrmSearchCompany* window = program.open();
 
     long long shown = 0;
     int ended = 0;
-    QObject::connect(&program.reports, &RunReports::stored, [&] { ++shown; });
+    QObject::connect(&program.reports, &RunReports::stored, [&] {
+        ++shown;
+        longestHandling = std::max(longestHandling, handling.nsecsElapsed());
+    });
     QObject::connect(&program.reports, &RunReports::ended, [&] { ++ended; });
 
     // The probe: a timer that should fire every kProbeMs; the longest gap beyond that is the
-    // longest time the thread did not get to it. The thread's own CPU time in that gap tells
-    // work on the thread from waiting (for a lock, or for a core on a loaded machine).
+    // longest time the thread did not get to it. The thread's own CPU time in that gap, and how
+    // often a core was taken from it, tell work on the thread from waiting (for a lock, or for
+    // a core on a loaded machine).
     QElapsedTimer clock;
-    qint64 last = 0, lastCpu = threadCpuNs(), worst = 0, worstCpu = 0;
+    qint64 last = 0, worst = 0;
+    ThreadUsage lastUsage = threadUsage(), worstUsage;
     int over50 = 0;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(kProbeMs);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
+        const ThreadUsage usage = threadUsage();
         if (now - last > worst) {
             worst = now - last;
-            worstCpu = cpu - lastCpu;
+            worstUsage = {usage.cpuNs - lastUsage.cpuNs, usage.preempted - lastUsage.preempted,
+                          usage.waited - lastUsage.waited};
         }
         over50 += now - last > 50'000'000;
         last = now;
-        lastCpu = cpu;
+        lastUsage = usage;
     });
 
     clock.start();
@@ -130,10 +152,11 @@ int runs(int pages) {
     probe.stop();
     std::printf(
         "runs: 5 tasks x %d pages at 0 ms: %lld records shown in %.2f s = %.0f records/s; "
-        "longest stall of the user-interface thread %.1f ms, of which it ran %.1f ms; "
-        "%d gaps over 50 ms (probe every %d ms)\n",
-        pages, shown, seconds, shown / seconds, worst / 1e6 - kProbeMs, worstCpu / 1e6, over50,
-        kProbeMs);
+        "longest stall of the user-interface thread %.1f ms, in which it ran %.1f ms, lost its "
+        "core %ld times and waited %ld times; %d gaps over 50 ms (probe every %d ms); longest "
+        "handling of one record by the company list %.1f ms\n",
+        pages, shown, seconds, shown / seconds, worst / 1e6 - kProbeMs, worstUsage.cpuNs / 1e6,
+        worstUsage.preempted, worstUsage.waited, over50, kProbeMs, longestHandling / 1e6);
     return 0;
 }
 
