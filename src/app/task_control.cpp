@@ -62,7 +62,14 @@ void TaskControl::ToggleTask(int searchId, int row) {
         return;
     }
     const int limit = GetRunTaskNum();
-    if (runs_.startWithin(searchId, limit) == RunRegistry::StartAnswer::Refused) {
+    const Result<RunRegistry::StartAnswer> answer = runs_.startWithin(searchId, limit);
+    if (!answer) {
+        model_.setState(row, TaskState::Stopped);
+        MsgBox(QStringLiteral("任务未能开始采集：%1").arg(QString::fromStdString(answer.error())),
+               kNotice, kMsgBoxOk);
+        return;
+    }
+    if (*answer == RunRegistry::StartAnswer::Refused) {
         model_.setState(row, TaskState::Stopped);
         MsgBox(QStringLiteral("系统设置为%1个线程，不能在启动线程了！").arg(limit), kNotice,
                kMsgBoxOk);

@@ -1,5 +1,6 @@
 #include "task_tooltip.h"
 
+#include "store/failed_pages.h"
 #include "store/task_store.h"
 
 namespace corpgather {
@@ -11,6 +12,8 @@ QString outcomeText(RunOutcome outcome) {
             return QStringLiteral("已完成");
         case RunOutcome::Stopped:
             return QStringLiteral("已停止");
+        case RunOutcome::Incomplete:
+            return QStringLiteral("未完成，有页面获取失败");
         case RunOutcome::Failed:
             break;
     }
@@ -34,10 +37,11 @@ QString TaskToolTip(int searchId, std::optional<RunOutcome> lastOutcome) {
         return lastOutcome ? QStringLiteral("上次运行：") + outcomeText(*lastOutcome) : QString();
     const TaskRow& row = **task;
     const QString totalPage = row.totalPage ? QString::number(*row.totalPage) : QStringLiteral("?");
-    return QStringLiteral("已采集页数：%1 / %2\n上次运行：%3")
-        .arg(row.page)
-        .arg(totalPage)
-        .arg(lastOutcome ? outcomeText(*lastOutcome) : outcomeText(row));
+    QString text = QStringLiteral("已采集页数：%1 / %2").arg(row.page).arg(totalPage);
+    if (const Result<long long> failed = CountFailedPages(searchId); failed && *failed > 0)
+        text += QStringLiteral("\n获取失败的页面：%1（再次开始采集时重试）").arg(*failed);
+    return text + QStringLiteral("\n上次运行：") +
+           (lastOutcome ? outcomeText(*lastOutcome) : outcomeText(row));
 }
 
 }  // namespace corpgather

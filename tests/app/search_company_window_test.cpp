@@ -207,21 +207,30 @@ private slots:
 
     // How a run ends decides what the row offers: only a finished task has no start entry.
     void aRunsEndShowsInItsRowAndMenu_data() {
-        QTest::addColumn<bool>("finishes");
+        QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("startOffered");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("finished") << true << "1" << false << "上次运行：已完成";
-        QTest::newRow("failed") << false << "-1" << true << "上次运行：出错中止";
+        QTest::newRow("finished") << "finished"
+                                  << "1" << false << "上次运行：已完成";
+        QTest::newRow("failed") << "failed"
+                                << "-1" << true << "上次运行：出错中止";
+        QTest::newRow("page failed") << "incomplete"
+                                     << "-1" << true << "获取失败的页面：1";
     }
 
     void aRunsEndShowsInItsRowAndMenu() {
-        QFETCH(bool, finishes);
+        QFETCH(QString, end);
         QFETCH(QString, shown);
         QFETCH(bool, startOffered);
         QFETCH(QString, outcome);
-        QVERIFY(startMarket());
-        if (finishes) {
+        if (end == "incomplete") {
+            QVERIFY(startMarket({"--fault", "kind=status,param=503,match=beginPage=1"}));
+            QVERIFY(WriteOptions({{"TryNum", 1}}));
+        } else {
+            QVERIFY(startMarket());
+        }
+        if (end != "failed") {
             QVERIFY(market_->addTask(1) >= 0);
         } else {
             // An address without a page number ends the run at once, unfinished.

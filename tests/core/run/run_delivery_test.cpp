@@ -90,7 +90,7 @@ public:
             return;
         aliveAtEnd = runs->isAlive(searchId);
         aliveCountAtEnd = runs->aliveCount();
-        restarted = runs->start(searchId);
+        restarted = runs->start(searchId).ok();
     }
 };
 
