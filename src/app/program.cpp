@@ -1,12 +1,13 @@
 #include "program.h"
 
-#include <QCommandLineParser>
 #include <QMdiSubWindow>
 #include <QTimer>
 
 #include "add_task_argument.h"
 #include "application.h"
+#include "base/app_paths.h"
 #include "data_module.h"
+#include "desktop_arguments.h"
 #include "main_window.h"
 #include "run/run_registry.h"
 #include "run_reports.h"
@@ -35,10 +36,11 @@ Program::~Program() {
 
 int RunProgram(int argc, char** argv) {
     Application application(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    AddTaskOption(parser);
-    parser.process(application);
+    const std::variant<DesktopOptions, int> arguments = ParseDesktopArguments(argc, argv);
+    if (const int* status = std::get_if<int>(&arguments))
+        return *status;
+    if (const auto& home = std::get<DesktopOptions>(arguments).home)
+        SetAppPathOverride(*home);
     SingleInstance instance;
     if (!instance.claim())
         return 0;
@@ -46,7 +48,7 @@ int RunProgram(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::activationRequested, &program.mainWindow(),
                      &TfrmMain::restoreInstance);
     program.mainWindow().show();
-    if (const QString url = AddTaskUrl(parser); !url.isEmpty()) {
+    if (const QString url = std::get<DesktopOptions>(arguments).addTask; !url.isEmpty()) {
         QTimer::singleShot(0, &program.mainWindow(),
                            [&program, url] { AddTaskForListing(program.mainWindow(), url); });
     }

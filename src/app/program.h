@@ -32,8 +32,8 @@ private:
     std::unique_ptr<TfrmMain> mainWindow_;
 };
 
-// The program's main block: one instance per user, then the program until "退出" of the tray
-// menu. Returns the exit status.
+// The program's main block: its options (--home), one instance per user, then the program
+// until "退出" ends it. Returns the exit status.
 int RunProgram(int argc, char** argv);
 
 }  // namespace corpgather
