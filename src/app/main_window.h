@@ -13,8 +13,9 @@ class TrayIcon;
 class UpdateCheck;
 
 // The MDI frame every window of the program lives in, with its menu, status bar, tray icon
-// and update check. Closing it hides the program into the tray and collection goes on; only
-// "退出" of the tray menu ends the program (endRequested).
+// and update check. Closing it hides the program into the tray and collection goes on; "退出"
+// of the tray menu ends the program (endRequested), and so does "退出" of "功能" where the
+// desktop has no tray to come back from.
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
 

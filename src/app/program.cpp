@@ -20,8 +20,11 @@ Program::Program()
       reports_(std::make_unique<RunReports>()),
       runs_(std::make_unique<RunRegistry>(*reports_, reports_.get())),
       mainWindow_(std::make_unique<TfrmMain>(*runs_, *reports_)) {
-    QObject::connect(mainWindow_.get(), &TfrmMain::endRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // exit, not quit: quit first asks every window to close, and the main window refuses in
+    // order to hide. The loop ends and the destructor takes everything down in order.
+    QObject::connect(
+        mainWindow_.get(), &TfrmMain::endRequested, qApp, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     mainWindow_->openSearchWindow();
 }
 

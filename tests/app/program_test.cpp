@@ -8,6 +8,8 @@
 #include "application.h"
 #include "data_module.h"
 #include "main_window.h"
+#include "program_ending.h"
+#include "program_process.h"
 #include "tray_icon.h"
 
 namespace corpgather {
@@ -47,6 +49,37 @@ private slots:
         QCOMPARE(destroyed, QStringList());
         program.reset();
         QCOMPARE(destroyed, QStringList({"frmSearchCompany", "frmMain", "frmData"}));
+    }
+
+    void trayExitStopsTheRunsWithTheirRecordsCommitted() {
+        test::TestHome home;
+        test::SimMarket market({"--pages", "200", "--per-page", "10", "--latency-ms", "1"});
+        QVERIFY(market.started());
+        const test::EndedProgram ended = test::EndWhileARunStores(market, [](Program& program) {
+            program.mainWindow().trayIcon().exitAction().trigger();
+        });
+        QCOMPARE(ended.exitCode, 0);
+        QCOMPARE(ended.destroyed, QStringList({"frmSearchCompany", "frmMain", "frmData"}));
+        QVERIFY2(ended.stored >= ended.shown,
+                 qPrintable(QStringLiteral("%1 of %2").arg(ended.stored).arg(ended.shown)));
+        QCOMPARE(ended.counted, ended.stored);
+        QVERIFY(!ended.finished);
+    }
+
+    // The program as the user starts it: "退出" of "功能" hides it into the tray, where it goes
+    // on until the tray's "退出" ends it. Its files go to the folder --home names.
+    void inItsOwnProcessTheMenuHidesAndTheTrayEnds() {
+        test::TestHome home;
+        test::ProgramProcess program({"--home", home.path()});
+        QVERIFY(program.waitForMainWindow());
+        QVERIFY(program.chooseFromMainMenu(0, 1));
+        QTRY_VERIFY(!program.mainWindowShown());
+        QCOMPARE(program.waitForExit(500), -1);
+
+        QVERIFY(program.chooseFromTrayMenu(0));
+        QCOMPARE(program.waitForExit(20000), 0);
+        QVERIFY(QFile::exists(home.file("SearchCom.mdb")));
+        QVERIFY(!QFile::exists(qEnvironmentVariable("CORPGATHER_HOME") + "/SearchCom.mdb"));
     }
 
     void aDatabaseThatCannotBeOpenedIsReportedAndTheWindowStillOpens() {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include <QStringList>
+
+namespace corpgather {
+class Program;
+}
+
+namespace corpgather::test {
+
+class SimMarket;
+
+// What a program left behind when it was ended while one of its runs was storing records.
+struct EndedProgram {
+    int exitCode = -1;       // of the event loop; -1 when the end never came
+    QStringList destroyed;   // the search window, main window and data module, as they went
+    long long shown = 0;     // records the windows were told of
+    long long stored = -1;   // the task's records in the database
+    long long counted = -1;  // the task's Num
+    bool finished = true;    // the task's IsFinish
+};
+
+// Runs the program in the current program folder with a run of a long task on `market`, whose
+// batches are larger than the records shown when `end` is done (from inside the event loop,
+// as the user's action would be), then destroys the program as RunProgram does.
+EndedProgram EndWhileARunStores(SimMarket& market, const std::function<void(Program&)>& end);
+
+}  // namespace corpgather::test
