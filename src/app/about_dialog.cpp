@@ -46,7 +46,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     picture_->setFixedHeight(kPictureHeight);
     picture_->setScaledContents(true);
     // A missing or unreadable picture leaves the place empty, without a word.
-    const QPixmap pixmap(QString::fromStdString(GetAppPath() + "login.jpg"));
+    const QPixmap pixmap(QString::fromStdString(GetDataPath() + "login.jpg"));
     if (!pixmap.isNull())
         picture_->setPixmap(pixmap);
 

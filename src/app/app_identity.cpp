@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QStyle>
 
+#include "base/app_paths.h"
+
 namespace corpgather {
 namespace {
 
@@ -38,8 +40,7 @@ QFont AppFont() {
 }
 
 QIcon AppIcon() {
-    const QIcon icon(QApplication::applicationDirPath() +
-                     QStringLiteral("/pictures/corpgather.png"));
+    const QIcon icon(QString::fromStdString(GetDataPath() + "pictures/corpgather.png"));
     if (!icon.isNull() && !icon.availableSizes().isEmpty())
         return icon;
     return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);

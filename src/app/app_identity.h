@@ -19,7 +19,7 @@ QString VersionDate();
 // 宋体, 9 points, or the nearest font the system has.
 QFont AppFont();
 
-// The program's icon from the pictures beside the executable, or a standard one.
+// The program's icon from its run-time data, or a standard one.
 QIcon AppIcon();
 
 }  // namespace corpgather

@@ -1,13 +1,17 @@
 #include "about_dialog.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app_test_support.h"
 #include "application.h"
+#include "base/app_paths.h"
 
 namespace corpgather {
 
@@ -19,7 +23,10 @@ private:
 
 private slots:
     void init() { home_ = std::make_unique<test::TestHome>(); }
-    void cleanup() { home_.reset(); }
+    void cleanup() {
+        SetDataPathOverride({});
+        home_.reset();
+    }
 
     void showsNameVersionAndDate() {
         TfrmAbout dialog;
@@ -33,21 +40,35 @@ private slots:
         QCOMPARE(name.pixelSize(), 19);
     }
 
-    void pictureOfTheProgramFolder_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("not a picture") << QByteArray("no JPEG here") << false;
+    // The picture is run-time data beside the executable; the folder of the user's files
+    // (here a test home) has no say, whatever it holds.
+    void pictureOfTheRunTimeData_data() {
         QFile shipped(test::BinDir() + "/login.jpg");
         QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QTest::newRow("picture") << shipped.readAll() << true;
+        const QByteArray picture = shipped.readAll();
+        QTest::addColumn<std::optional<QByteArray>>("data");
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shipped") << std::optional<QByteArray>() << QByteArray() << true;
+        QTest::newRow("missing") << std::optional(QByteArray()) << picture << false;
+        QTest::newRow("not a picture")
+            << std::optional(QByteArray("no JPEG here")) << picture << false;
     }
 
-    void pictureOfTheProgramFolder() {
-        QFETCH(QByteArray, content);
+    void pictureOfTheRunTimeData() {
+        QFETCH(std::optional<QByteArray>, data);
+        QFETCH(QByteArray, home);
         QFETCH(bool, shown);
-        if (!content.isEmpty())
-            home_->writeFile("login.jpg", content);
+        QTemporaryDir dataFolder;
+        if (data) {
+            SetDataPathOverride(dataFolder.path().toStdString());
+            if (!data->isEmpty()) {
+                QFile file(dataFolder.filePath("login.jpg"));
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*data) == data->size());
+            }
+        }
+        if (!home.isEmpty())
+            home_->writeFile("login.jpg", home);
         TfrmAbout dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -9,6 +9,7 @@ namespace {
 
 std::mutex overrideMutex;
 std::string overrideFolder;
+std::string dataOverrideFolder;
 
 std::string trimmed(const std::string& text) {
     size_t begin = 0;
@@ -34,6 +35,11 @@ std::string executableFolder() {
     return exe.parent_path().string();
 }
 
+std::string environmentHome() {
+    const char* home = std::getenv("CORPGATHER_HOME");
+    return home ? trimmed(home) : std::string();
+}
+
 }  // namespace
 
 std::string GetAppPath() {
@@ -42,12 +48,23 @@ std::string GetAppPath() {
         if (!overrideFolder.empty())
             return withSeparator(overrideFolder);
     }
-    if (const char* home = std::getenv("CORPGATHER_HOME")) {
-        const std::string folder = trimmed(home);
-        if (!folder.empty())
-            return withSeparator(folder);
-    }
+    if (const std::string home = environmentHome(); !home.empty())
+        return withSeparator(home);
     return withSeparator(trimmed(executableFolder()));
+}
+
+std::string GetDataPath() {
+    {
+        std::lock_guard lock(overrideMutex);
+        if (!dataOverrideFolder.empty())
+            return withSeparator(dataOverrideFolder);
+    }
+    return withSeparator(executableFolder());
+}
+
+void SetDataPathOverride(const std::string& folder) {
+    std::lock_guard lock(overrideMutex);
+    dataOverrideFolder = folder;
 }
 
 void SetAppPathOverride(const std::string& folder) {
