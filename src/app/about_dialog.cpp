@@ -1,6 +1,7 @@
 #include "about_dialog.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -50,8 +51,11 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     if (!pixmap.isNull())
         picture_->setPixmap(pixmap);
 
+    // The version stands a blank of the name's font apart from the name.
+    const QFont nameFont = pixelFont(19, true);
     auto* name = new QHBoxLayout;
-    name->addWidget(label("lblName", QStringLiteral("拓铭企业名录搜索软件"), pixelFont(19, true)));
+    name->setSpacing(QFontMetrics(nameFont).horizontalAdvance(QLatin1Char(' ')));
+    name->addWidget(label("lblName", QStringLiteral("拓铭企业名录搜索软件"), nameFont));
     name->addWidget(label("lblVersionNumber", VersionText(), pixelFont(14, false)), 0,
                     Qt::AlignBottom);
     name->addStretch();

@@ -27,8 +27,12 @@ QString VersionText() {
     return QStringLiteral("1.0.0.") + VersionNumber();
 }
 
+QString ShortDate(const QDate& date) {
+    return QLocale(QLocale::Chinese, QLocale::China).toString(date, QLocale::ShortFormat);
+}
+
 QString VersionDate() {
-    return QLocale::system().toString(versionDate, QLocale::ShortFormat);
+    return ShortDate(versionDate);
 }
 
 QFont AppFont() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QFont>
 #include <QIcon>
 #include <QString>
@@ -13,7 +14,10 @@ QString AppTitle();
 // The version number proper; the full version reads "1.0.0." followed by it.
 QString VersionNumber();
 QString VersionText();
-// The date the program started, in the system's short date format.
+// The Chinese short date, in the locale's own form (2026/12/11): the program speaks Chinese
+// whatever locale the system has.
+QString ShortDate(const QDate& date);
+// The date the program started, as a short date.
 QString VersionDate();
 
 // 宋体, 9 points, or the nearest font the system has.

@@ -4,11 +4,11 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app_identity.h"
 #include "app_test_support.h"
 #include "application.h"
 #include "base/app_paths.h"
@@ -33,11 +33,34 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("关于我们"));
         QCOMPARE(dialog.size(), QSize(320, 213));
         QCOMPARE(dialog.findChild<QLabel*>("lblVersionNumber")->text(), QStringLiteral("1.0.0.6"));
-        QCOMPARE(dialog.findChild<QLabel*>("lblVersionDate")->text(),
-                 QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-        const QFont name = dialog.findChild<QLabel*>("lblName")->font();
-        QVERIFY(name.bold());
-        QCOMPARE(name.pixelSize(), 19);
+        QCOMPARE(dialog.findChild<QLabel*>("lblVersionDate")->text(), test::Today());
+        const auto* name = dialog.findChild<QLabel*>("lblName");
+        QVERIFY(name->font().bold());
+        QCOMPARE(name->font().pixelSize(), 19);
+
+        // "软件 1.0.0.6": a blank between the name's last character and the version.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto* version = dialog.findChild<QLabel*>("lblVersionNumber");
+        const QFontMetrics metrics(name->font());
+        const int nameEnd = name->mapTo(&dialog, QPoint(name->contentsRect().left(), 0)).x() +
+                            metrics.horizontalAdvance(name->text());
+        QVERIFY2(version->mapTo(&dialog, version->contentsRect().topLeft()).x() - nameEnd >=
+                     metrics.horizontalAdvance(' '),
+                 qPrintable(QString::number(version->x() - nameEnd)));
+    }
+
+    void datesAreChineseShortDates_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two-digit month") << QDate(2026, 12, 11) << "2026/12/11";
+        QTest::newRow("one-digit month and day") << QDate(2027, 1, 5) << "2027/1/5";
+    }
+
+    void datesAreChineseShortDates() {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(ShortDate(date), text);
     }
 
     // The picture is run-time data beside the executable; the folder of the user's files

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
@@ -126,6 +127,11 @@ bool WaitForTray() {
 
 QString BinDir() {
     return QStringLiteral(CORPGATHER_BIN_DIR);
+}
+
+QString Today() {
+    const QDate today = QDate::currentDate();
+    return QStringLiteral("%1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day());
 }
 
 SimMarket::SimMarket(const QStringList& arguments) {

@@ -59,6 +59,9 @@ bool WaitForTray();
 // The folder of the built executables.
 QString BinDir();
 
+// Today's date as the program shows it: year/month/day, without leading zeros.
+QString Today();
+
 // The simulated marketplace, with the hosts of the current program folder pointing at it.
 class SimMarket final {
 public:

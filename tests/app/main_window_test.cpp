@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include <QLabel>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -98,9 +97,8 @@ private slots:
         QCOMPARE(panels[0]->text(), QString());
         QCOMPARE(panels[0]->width(), 145);
         QVERIFY(panels[1]->width() >= 145);
-        const QString today =
-            QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-        QCOMPARE(panels[1]->text(), QStringLiteral("主程序版本：1.0.0.6    更新日期：") + today);
+        QCOMPARE(panels[1]->text(),
+                 QStringLiteral("主程序版本：1.0.0.6    更新日期：") + test::Today());
     }
 
     void trayIconHasHintAndTheOneEntryMenu() {
