@@ -35,8 +35,10 @@ void ClearDatabaseCommand(TfrmMain& mainWindow, RunRegistry& runs) {
     }
     // Runs stop first: a batch one of them sent after the tables were emptied would be left.
     runs.stopAll();
-    if (!ClearDatabase())
+    if (const Result<void> cleared = ClearDatabase(); !cleared) {
+        ShowErrorBox(QString::fromStdString(cleared.error()));
         return;
+    }
     const QList<QWidget*> windows = ChildForms(mainWindow.mdiArea(), "frmSearchCompany");
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         // The frame goes now, not later, so that the window opened below is a new one.

@@ -180,9 +180,7 @@ void TfrmOption::save() {
         values[field.key] = spinField(field.key)->currentValue();
     values["ComListDisplay"] = !allTasks_->isChecked() && singleTask_->isChecked() ? 1 : 0;
     if (const auto written = WriteOptions(values); !written) {
-        ShowErrorBox(QStringLiteral("Unable to write to %1\n%2")
-                         .arg(QString::fromStdString(GetIniFileName()),
-                              QString::fromStdString(written.error())));
+        ShowErrorBox(QString::fromStdString(written.error()));
         return;
     }
     MsgBox(QStringLiteral("设置成功！"), QStringLiteral("提示"), kMsgBoxOk);

@@ -145,18 +145,33 @@ private slots:
         QVERIFY(!home_->readFile("SearchCom.mdb").startsWith("SQLite format 3"));
     }
 
-    void failedCompactionShowsTheErrorBox() {
+    void aBrokenDatabaseIsShownByNameWithWhatToDo_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+        QTest::newRow("数据库清空")
+            << "N12" << QList<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Ok};
+        QTest::newRow("数据库压缩") << "N13" << QList<QMessageBox::StandardButton>{QMessageBox::Ok};
+    }
+
+    void aBrokenDatabaseIsShownByNameWithWhatToDo() {
+        QFETCH(QString, command);
+        QFETCH(QList<QMessageBox::StandardButton>, answers);
         CloseDatabase();
         const QByteArray garbage(8192, 'Z');
         home_->writeFile("SearchCom.mdb", garbage);
+        QPointer<QWidget> before = searchWindow();
 
         QList<test::SeenBox> seen;
-        test::AnswerBoxes({QMessageBox::Ok}, &seen);
-        window_->findChild<QAction*>("N13")->trigger();
-        QCOMPARE(seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(seen[0].caption, QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));
-        QVERIFY(!seen[0].text.isEmpty());
+        test::AnswerBoxes(answers, &seen);
+        window_->findChild<QAction*>(command)->trigger();
+        QVERIFY(seen.last().seen);
+        QCOMPARE(seen.last().icon, QMessageBox::Critical);
+        QCOMPARE(seen.last().caption, QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));
+        QVERIFY2(seen.last().text.contains(home_->file("SearchCom.mdb")) &&
+                     seen.last().text.contains(QStringLiteral("不是本软件的数据库")),
+                 qPrintable(seen.last().text));
         QCOMPARE(home_->readFile("SearchCom.mdb"), garbage);
+        QCOMPARE(searchWindow(), before.data());
     }
 };
 

@@ -211,9 +211,22 @@ private slots:
         QCOMPARE(home_->readFile("CorpGather.ini"), content);
     }
 
-    void aFileThatCannotBeWrittenShowsTheErrorAndKeepsTheDialog() {
+    void aFileThatCannotBeWrittenShowsTheErrorAndKeepsTheDialog_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cause");
         // A folder in the file's place cannot be replaced, even by root.
-        QVERIFY(QDir(home_->path()).mkdir("CorpGather.ini"));
+        QTest::newRow("a folder in its place") << QByteArray() << QString();
+        QTest::newRow("malformed") << QByteArray("[Option]\nTimeOut=90\n[Hosts\nMarket=x\n")
+                                   << QStringLiteral("该文件的格式有误");
+    }
+
+    void aFileThatCannotBeWrittenShowsTheErrorAndKeepsTheDialog() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
+        if (content.isEmpty())
+            QVERIFY(QDir(home_->path()).mkdir("CorpGather.ini"));
+        else
+            home_->writeFile("CorpGather.ini", content);
         test::SeenBox error;
         bool stillOpen = false;
         QVERIFY(!withDialog([&](QDialog* dialog) {
@@ -225,8 +238,12 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(error.icon, QMessageBox::Critical);
         QCOMPARE(error.caption, QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));
-        QVERIFY2(error.text.startsWith("Unable to write to " + home_->file("CorpGather.ini")),
+        QVERIFY2(error.text.startsWith(QStringLiteral("设置未能保存，设置文件未作改动：") +
+                                       home_->file("CorpGather.ini") + "\n"),
                  qPrintable(error.text));
+        QVERIFY2(error.text.contains(cause), qPrintable(error.text));
+        if (!content.isEmpty())
+            QCOMPARE(home_->readFile("CorpGather.ini"), content);
     }
 };
 

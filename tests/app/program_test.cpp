@@ -91,7 +91,11 @@ private slots:
         QVERIFY(error.seen);
         QCOMPARE(error.icon, QMessageBox::Critical);
         QCOMPARE(error.caption, QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));
-        QVERIFY(!error.text.isEmpty());
+        QVERIFY2(error.text.startsWith(QStringLiteral("无法打开数据库文件：") +
+                                       home.file("SearchCom.mdb")),
+                 qPrintable(error.text));
+        QVERIFY2(error.text.contains(QStringLiteral("不是本软件的数据库")), qPrintable(error.text));
+        QVERIFY(home.readFile("Log.txt").contains("not a database"));
         QCOMPARE(program.mainWindow().objectName(), QStringLiteral("frmMain"));
         QCOMPARE(home.readFile("SearchCom.mdb"), QByteArray(8192, 'Z'));
     }

@@ -14,6 +14,7 @@
 #include "base/app_paths.h"
 #include "store/database.h"
 #include "store/database_file.h"
+#include "store/file_failure.h"
 #include "store/schema.h"
 
 namespace corpgather {
@@ -178,8 +179,10 @@ Result<sqlite3*> ThreadConnection() {
     const std::string path = DatabasePath();
     if (state.db && state.path == path)
         return state.db;
-    if (auto adopted = adopt(path, kPassword, false); !adopted)
-        return adopted.failure();
+    if (auto adopted = adopt(path, kPassword, false); !adopted) {
+        return FileFailure("无法打开数据库文件", path, DatabaseFault(adopted.error()),
+                           adopted.error());
+    }
     return state.db;
 }
 

@@ -4,19 +4,33 @@
 #include <system_error>
 
 #include "store/database.h"
+#include "store/file_failure.h"
 
 namespace corpgather {
+namespace {
+
+// A file that cannot be opened is told as such; a statement that fails on it, as `what`.
+Result<void> told(std::string_view what, const Result<void>& done) {
+    if (done)
+        return done;
+    return FileFailure(what, DatabasePath(), DatabaseFault(done.error()), done.error());
+}
+
+}  // namespace
 
 Result<void> ClearDatabase() {
+    if (auto opened = OpenDatabase(); !opened)
+        return opened;
+    constexpr std::string_view kFailed = "数据库清空失败，数据未作改动";
     Transaction transaction;
     if (!transaction.begun())
-        return transaction.begun();
+        return told(kFailed, transaction.begun());
     for (const char* statement :
          {"DELETE FROM SearchTask", "DELETE FROM Company", "DELETE FROM FailedPage"}) {
         if (auto deleted = ExecuteSQL(statement); !deleted)
-            return deleted;
+            return told(kFailed, deleted);
     }
-    return transaction.commit();
+    return told(kFailed, transaction.commit());
 }
 
 Result<void> CompactDatabase() {
@@ -29,7 +43,7 @@ Result<void> CompactDatabase() {
     // content; the checkpoint then moves the compacted pages into the file itself. A reader
     // still holding an old snapshot only defers that move, so its result is not an error.
     if (auto vacuumed = ExecuteSQL("VACUUM"); !vacuumed)
-        return vacuumed;
+        return told("数据库压缩失败，数据未作改动", vacuumed);
     RunSQL("PRAGMA wal_checkpoint(TRUNCATE)");
     return {};
 }

@@ -3,7 +3,8 @@
 #include "base/result.h"
 
 // Keeping the database file in shape: emptying it and compacting it. Both work on this
-// thread's connection; the caller stops or pauses the collection runs around them.
+// thread's connection; the caller stops or pauses the collection runs around them. A failure
+// is told as the user reads it: the file, the cause and what to do (the detail goes to the log).
 namespace corpgather {
 
 // Empties SearchTask and Company in one transaction: either both are empty afterwards or

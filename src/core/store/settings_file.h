@@ -20,7 +20,8 @@ namespace corpgather::store_detail {
 std::shared_ptr<const QVariantMap> ReadSettingsFile();
 
 // Lets `write` change the file's current content and replaces the file with the result in one
-// step. On failure the file is left as it was.
+// step. On failure (no permission, no folder, a file QSettings cannot read whole) the file is
+// left as it was, and the failure is told as the user reads it (the detail goes to the log).
 Result<void> WriteSettingsFile(const std::function<void(QSettings&)>& write);
 
 }  // namespace corpgather::store_detail

@@ -78,7 +78,8 @@ TEST(DatabaseMaintenanceTest, ClearThatFailsHalfWayChangesNothing) {
 
     const auto cleared = ClearDatabase();
     EXPECT_FALSE(cleared);
-    EXPECT_THAT(cleared.error(), HasSubstr("companies are kept"));
+    EXPECT_THAT(cleared.error(), HasSubstr("数据库清空失败，数据未作改动：" + DatabasePath()));
+    EXPECT_THAT(home.readFile("Log.txt"), HasSubstr("companies are kept"));
     EXPECT_EQ(count("SearchTask"), 1);
     EXPECT_EQ(count("Company"), 3);
     // The failed clear left no transaction open.
@@ -137,16 +138,24 @@ TEST(DatabaseMaintenanceTest, CompactionRemovesALeftoverTemporaryFile) {
     EXPECT_EQ(allRows(), rows);
 }
 
-TEST(DatabaseMaintenanceTest, CompactionOfAFileThatCannotBeOpenedFailsAndKeepsIt) {
-    test::TempHome home;
-    const std::string content(8192, '\x5a');
-    home.writeFile("SearchCom.mdb", content);
+TEST(DatabaseMaintenanceTest, AFileThatCannotBeOpenedIsKeptAndToldOfByName) {
+    const struct {
+        const char* name;
+        Result<void> (*operation)();
+    } operations[] = {{"clear", ClearDatabase}, {"compaction", CompactDatabase}};
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        test::TempHome home;
+        const std::string content(8192, '\x5a');
+        home.writeFile("SearchCom.mdb", content);
 
-    const auto compacted = CompactDatabase();
-    EXPECT_FALSE(compacted);
-    EXPECT_FALSE(compacted.error().empty());
-    CloseDatabase();
-    EXPECT_EQ(home.readFile("SearchCom.mdb"), content);
+        const auto done = operation.operation();
+        EXPECT_FALSE(done);
+        EXPECT_THAT(done.error(), HasSubstr(home.file("SearchCom.mdb")));
+        EXPECT_THAT(done.error(), HasSubstr("不是本软件的数据库"));
+        CloseDatabase();
+        EXPECT_EQ(home.readFile("SearchCom.mdb"), content);
+    }
 }
 
 }  // namespace

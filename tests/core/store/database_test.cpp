@@ -142,9 +142,14 @@ TEST(DatabaseTest, FileThatCannotBeOpenedIsNeverTouched) {
         home.writeFile("SearchCom.mdb", content);
         const auto listing = folderListing(home.path());
 
+        // The user is told which file and what to do; the database's own words go to the log.
         const auto opened = OpenDatabase();
         EXPECT_FALSE(opened);
-        EXPECT_THAT(opened.error(), Not(IsEmpty()));
+        EXPECT_THAT(opened.error(), HasSubstr("无法打开数据库文件：" + home.file("SearchCom.mdb")));
+        EXPECT_THAT(opened.error(), HasSubstr("不是本软件的数据库"));
+        EXPECT_THAT(
+            home.readFile("Log.txt"),
+            HasSubstr(home.file("SearchCom.mdb") + ": file is encrypted or is not a database"));
         EXPECT_FALSE(RunSQL("CREATE TABLE IF NOT EXISTS Company (ID INTEGER)"));
         Query query;
         EXPECT_FALSE(OpenSQL(query, "SELECT count(*) FROM sqlite_master"));
@@ -157,7 +162,9 @@ TEST(DatabaseTest, FileThatCannotBeOpenedIsNeverTouched) {
 
         CloseDatabase();
         EXPECT_EQ(home.readFile("SearchCom.mdb"), content);
-        EXPECT_EQ(folderListing(home.path()), listing);
+        auto after = folderListing(home.path());
+        after.erase("Log.txt");
+        EXPECT_EQ(after, listing);
 
         // Once the file can be opened, the next statement opens it.
         std::filesystem::remove(home.file("SearchCom.mdb"));

@@ -18,6 +18,7 @@
 namespace corpgather {
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
@@ -185,7 +186,9 @@ TEST(SettingsTest, FailedWriteLeavesTheFileAsItWas) {
             GTEST_SKIP() << "the folder cannot be made read-only here";
         const auto written = WriteOptions({{"TimeOut", 30}});
         EXPECT_FALSE(written);
-        EXPECT_THAT(written.error(), Not(IsEmpty()));
+        EXPECT_THAT(written.error(),
+                    HasSubstr("设置未能保存，设置文件未作改动：" + home.file("CorpGather.ini")));
+        EXPECT_THAT(written.error(), HasSubstr("没有读写该文件或其所在文件夹的权限"));
         EXPECT_FALSE(WriteHosts(GetHosts()));
         EXPECT_EQ(GetTimeOut(), 9);
     }
@@ -198,8 +201,38 @@ TEST(SettingsTest, FailedWriteLeavesTheFileAsItWas) {
     SetAppPathOverride(missing.string());
     const auto written = WriteOptions({{"TimeOut", 30}});
     EXPECT_FALSE(written);
-    EXPECT_THAT(written.error(), Not(IsEmpty()));
+    EXPECT_THAT(written.error(), HasSubstr("文件夹不存在"));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Saving would drop what QSettings could not read, so the file is kept and the user told.
+TEST(SettingsTest, AMalformedFileIsKeptAndToldOfByName) {
+    test::TempHome home;
+    const std::string content = "[Option]\nTimeOut=90\n[Hosts\nMarket=127.0.0.1:8080\n";
+    home.writeFile("CorpGather.ini", content);
+    const auto written = WriteOptions({{"TimeOut", 30}});
+    EXPECT_FALSE(written);
+    EXPECT_THAT(written.error(), HasSubstr(home.file("CorpGather.ini")));
+    EXPECT_THAT(written.error(), HasSubstr("格式有误"));
+    EXPECT_THAT(written.error(), Not(HasSubstr("/tmp/CorpGather-")));
+    EXPECT_EQ(home.readFile("CorpGather.ini"), content);
+    EXPECT_THAT(home.readFile("Log.txt"), HasSubstr("malformed"));
+}
+
+// A folder whose name is no UTF-8 (GBK, say) is a folder like any other.
+TEST(SettingsTest, AFolderNamedInOtherBytesHoldsTheSettings) {
+    test::TempHome home;
+    const std::filesystem::path folder = home.path() / "\xC4\xA3\xBE\xDF";
+    std::filesystem::create_directory(folder);
+    SetAppPathOverride(folder.string());
+    ASSERT_TRUE(test::Succeeded(WriteOptions({{"TimeOut", 90}})));
+    ASSERT_TRUE(test::Succeeded(WriteOptions({{"TryNum", 5}})));
+    EXPECT_EQ(GetTimeOut(), 90);
+    EXPECT_EQ(GetTryNum(), 5);
+    EXPECT_TRUE(std::filesystem::exists(folder / "CorpGather.ini"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator{}),
+              1);
 }
 
 }  // namespace
