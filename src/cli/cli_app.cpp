@@ -1,11 +1,11 @@
 #include "cli_app.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <QCommandLineParser>
 
 #include "base/app_paths.h"
+#include "command_line.h"
 #include "demo_command.h"
 #include "export_command.h"
 #include "store/database.h"
@@ -20,7 +20,7 @@ constexpr char kUsage[] =
     "Commands:\n"
     "  init                      create the database in the program folder if it is missing\n"
     "  task add --url URL [--name TEXT] [--term TEXT] [--total-page N] [--total-num N]\n"
-    "           [--engine-id N]  add a search task and print its SearchID\n"
+    "           [--engine-id 0]  add a search task and print its SearchID\n"
     "  task list                 list the tasks with their state and counts\n"
     "  task run ID               run a task in the foreground (Ctrl-C stops it resumably);\n"
     "                            exit 4 when pages failed, 5 when another run holds the task\n"
@@ -31,15 +31,28 @@ constexpr char kUsage[] =
     "  export ID --out FILE [--columns NAME,NAME...] [--rows-per-file N] [--style NAME]\n"
     "                            write a task's records to Excel workbooks (.xlsx)\n"
     "\n"
-    "Options:\n"
+    "Every command answers --help: `corpgather-cli export --help` lists the column and style\n"
+    "names.\n"
+    "\n"
+    "Options, before or after the command:\n"
     "  --home DIR                program folder holding the database, settings and log\n"
-    "                            (default: $CORPGATHER_HOME, else the executable's folder)\n";
+    "                            (default: $CORPGATHER_HOME, else the executable's folder)\n"
+    "  -h, --help                show the usage\n";
 
-int init() {
+constexpr char kInitUsage[] =
+    "Usage: corpgather-cli init [--home DIR]\n"
+    "\n"
+    "Creates the database SearchCom.mdb in the program folder if it is missing, and prints its\n"
+    "path.\n";
+
+int init(const QStringList& arguments) {
+    QCommandLineParser parser;
+    if (const auto code = ParseCommandLine(parser, "init", arguments, kInitUsage))
+        return *code;
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(kExitBadInput, "unexpected argument: " + parser.positionalArguments().first());
     if (const auto opened = OpenDatabase(); !opened)
-        return Fail(kExitDatabase, QString("cannot open database %1: %2")
-                                       .arg(QString::fromStdString(DatabasePath()),
-                                            QString::fromStdString(opened.error())));
+        return Fail(kExitDatabase, QString::fromStdString(opened.error()));
     std::printf("%s\n", DatabasePath().c_str());
     return kExitOk;
 }
@@ -52,35 +65,33 @@ int Fail(int code, const QString& message) {
 }
 
 int Main(const QStringList& arguments) {
+    // Up to the command word; the command's own parser reads the rest, global options included.
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption home("home", "Program folder.", "DIR");
     const QCommandLineOption help({"h", "help"}, "Show the usage.");
-    parser.addOption(home);
+    parser.addOption(HomeOption());
     parser.addOption(help);
     if (!parser.parse(arguments))
-        return Fail(kExitBadInput, parser.errorText());
+        return Fail(kExitBadInput, parser.errorText() + " (see corpgather-cli --help)");
 
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(help) || words.isEmpty()) {
         std::fputs(kUsage, words.isEmpty() && !parser.isSet(help) ? stderr : stdout);
         return parser.isSet(help) ? kExitOk : kExitBadInput;
     }
-    if (parser.isSet(home))
-        SetAppPathOverride(parser.value(home).toStdString());
+    if (parser.isSet(HomeOption()))
+        SetAppPathOverride(PathArgument(parser.value(HomeOption())));
 
     const QString command = words.first();
     const QStringList rest = words.mid(1);
     if (command == "init")
-        return init();
+        return init(rest);
     if (command == "task")
         return TaskCommand(rest);
     if (command == "export")
         return ExportCommand(rest);
-    if (command == "demo") {
-        const char* environmentHome = std::getenv("CORPGATHER_HOME");
-        return DemoCommand(rest, parser.isSet(home) || (environmentHome && *environmentHome));
-    }
+    if (command == "demo")
+        return DemoCommand(rest);
     return Fail(kExitBadInput, QString("unknown command '%1' (try --help)").arg(command));
 }
 

@@ -2,8 +2,10 @@
 
 #include <sys/prctl.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <QCommandLineParser>
@@ -12,6 +14,7 @@
 
 #include "base/app_paths.h"
 #include "cli_app.h"
+#include "command_line.h"
 #include "foreground_run.h"
 #include "store/database.h"
 #include "store/settings.h"
@@ -20,6 +23,20 @@
 
 namespace corpgather::cli {
 namespace {
+
+constexpr char kDemoUsage[] =
+    "Usage: corpgather-cli demo [--pages N] [--per-page N] [--latency-ms MS] [--seed N]\n"
+    "                           [--home DIR]\n"
+    "\n"
+    "Starts the marketplace simulator beside this program, adds a task for its listing and\n"
+    "runs it, then tells where the data went. The demo works in a new folder of its own,\n"
+    "inside the --home folder when one is given (or CORPGATHER_HOME), else in the temporary\n"
+    "folder: no program folder's database or settings change.\n"
+    "\n"
+    "  --pages N        result pages (default 5)\n"
+    "  --per-page N     companies per page (default 20)\n"
+    "  --latency-ms MS  simulated latency of each response (default 0)\n"
+    "  --seed N         the simulator's seed (default 1)\n";
 
 // The simulator's port, from the first line it prints; 0 when it did not start.
 int startSimulator(QProcess& simulator, const QStringList& arguments) {
@@ -37,9 +54,9 @@ int startSimulator(QProcess& simulator, const QStringList& arguments) {
     return simulator.readLine().trimmed().toInt();
 }
 
-std::string scratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "corpgather-demo-XXXXXX").string();
+// A new folder inside `parent`; empty when it cannot be made.
+std::string scratchFolder(const std::string& parent) {
+    std::string pattern = parent + "corpgather-demo-XXXXXX";
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
@@ -58,23 +75,28 @@ void printSample(int searchId) {
 
 }  // namespace
 
-int DemoCommand(const QStringList& arguments, bool homeGiven) {
+int DemoCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption pages("pages", "Result pages.", "N", "5");
     const QCommandLineOption perPage("per-page", "Entries per page.", "N", "20");
     const QCommandLineOption latency("latency-ms", "Simulated latency per response.", "MS", "0");
     const QCommandLineOption seed("seed", "Simulator seed.", "N", "1");
     parser.addOptions({pages, perPage, latency, seed});
-    if (!parser.parse(QStringList{"demo"} + arguments))
-        return Fail(kExitBadInput, parser.errorText());
+    if (const auto code = ParseCommandLine(parser, "demo", arguments, kDemoUsage))
+        return *code;
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(kExitBadInput, "unexpected argument: " + parser.positionalArguments().first());
 
-    // Unless a program folder was named, the demo never touches a real one.
-    if (!homeGiven) {
-        const std::string folder = scratchFolder();
-        if (folder.empty())
-            return Fail(kExitFailed, "cannot create a scratch folder");
-        SetAppPathOverride(folder);
+    // The demo points the hosts at a simulator that is gone once it ends: it never works on a
+    // program folder's own database and settings, but in a new folder inside it.
+    const std::string parent =
+        IsAppPathNamed() ? GetAppPath() : std::filesystem::temp_directory_path().string() + "/";
+    const std::string folder = scratchFolder(parent);
+    if (folder.empty()) {
+        return Fail(kExitFailed, QString("cannot create a folder for the demo in %1: %2")
+                                     .arg(QString::fromStdString(parent), strerror(errno)));
     }
+    SetAppPathOverride(folder);
     std::printf("program folder: %s\n", GetAppPath().c_str());
 
     QProcess simulator;

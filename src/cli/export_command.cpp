@@ -5,11 +5,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 
 #include "cli_app.h"
+#include "command_line.h"
 #include "export/export_columns.h"
 #include "export/export_styles.h"
 #include "export/task_export.h"
@@ -79,6 +83,62 @@ std::optional<ExportStyle> parseStyle(const QString& name) {
     return ExportStyleByName(text);
 }
 
+// Names in lines under an option's description.
+std::string wrapped(const std::vector<std::string>& names) {
+    const std::string indent(22, ' ');
+    std::string text;
+    std::string line = indent;
+    for (const std::string& name : names) {
+        if (line.size() > indent.size() && line.size() + name.size() > 90) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + name;
+    }
+    return text + line + "\n";
+}
+
+// The usage with the names --columns and --style take.
+std::string usage() {
+    std::vector<std::string> columns;
+    for (const ExportField& field : ExportFields())
+        columns.push_back(std::string(CompanyColumnName(field.column)) +
+                          (field.tickedByDefault ? "*" : ""));
+    std::vector<std::string> styles;
+    for (const ExportStyleEntry& entry : ExportStyleEntries())
+        styles.emplace_back(entry.preset);
+    return "Usage: corpgather-cli export ID --out FILE [--columns NAME,NAME...] [--rows-per-file "
+           "N]\n"
+           "                             [--style NAME] [--home DIR]\n"
+           "\n"
+           "Writes the task's records to Excel workbooks and prints their names.\n"
+           "\n"
+           "  --out FILE          the first workbook; .xlsx is added to a name without an\n"
+           "                      extension; an existing folder gets task<ID>.xlsx inside it\n"
+           "  --columns NAMES     the columns, comma-separated, of these (default: those marked "
+           "*):\n" +
+           wrapped(columns) +
+           "  --rows-per-file N   records per workbook, the next ones go to FILE001.xlsx and on;\n"
+           "                      0: no limit (default)\n"
+           "  --style NAME        the colours, one of (default esNormal):\n" +
+           wrapped(styles);
+}
+
+// The workbook's file name: a folder gets one inside it, a name without an extension .xlsx.
+std::string workbookName(const QString& out, int searchId) {
+    std::string name = PathArgument(out);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        if (name.back() != '/')
+            name += '/';
+        return name + "task" + std::to_string(searchId) + ".xlsx";
+    }
+    // As the save dialog does.
+    if (QFileInfo(out).suffix().isEmpty())
+        name += ".xlsx";
+    return name;
+}
+
 }  // namespace
 
 int ExportCommand(const QStringList& arguments) {
@@ -89,8 +149,8 @@ int ExportCommand(const QStringList& arguments) {
                                          "N");
     const QCommandLineOption style("style", "Style preset, e.g. esNormal or esBrick.", "NAME");
     parser.addOptions({out, columns, rowsPerFile, style});
-    if (!parser.parse(QStringList{"export"} + arguments))
-        return Fail(kExitBadInput, parser.errorText());
+    if (const auto code = ParseCommandLine(parser, "export", arguments, usage()))
+        return *code;
     if (parser.positionalArguments().size() != 1)
         return Fail(kExitBadInput, "export needs one task ID");
     bool ok = false;
@@ -101,14 +161,11 @@ int ExportCommand(const QStringList& arguments) {
         return Fail(kExitBadInput, "export needs --out FILE");
 
     ExportRequest request;
-    request.fileName = parser.value(out).toStdString();
-    // As the save dialog does: a name without an extension gets .xlsx.
-    if (QFileInfo(parser.value(out)).suffix().isEmpty())
-        request.fileName += ".xlsx";
+    request.fileName = workbookName(parser.value(out), id);
     ExportFieldSet fields = DefaultExportFields();
     QString unknown;
     if (parser.isSet(columns) && !parseColumns(parser.value(columns), fields, &unknown))
-        return Fail(kExitBadInput, "unknown column: " + unknown);
+        return Fail(kExitBadInput, "unknown column: " + unknown + " (see export --help)");
     if (fields.none())
         return Fail(kExitBadInput, "请选择导出字段！ (--columns is empty)");
     if (parser.isSet(rowsPerFile)) {
@@ -119,7 +176,8 @@ int ExportCommand(const QStringList& arguments) {
     if (parser.isSet(style)) {
         const std::optional<ExportStyle> chosen = parseStyle(parser.value(style));
         if (!chosen)
-            return Fail(kExitBadInput, "unknown style: " + parser.value(style));
+            return Fail(kExitBadInput,
+                        "unknown style: " + parser.value(style) + " (see export --help)");
         request.style = *chosen;
     }
 

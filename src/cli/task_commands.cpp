@@ -1,21 +1,77 @@
 #include "task_commands.h"
 
+#include <climits>
 #include <cstdio>
 
 #include <QCommandLineParser>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include "cli_app.h"
+#include "command_line.h"
 #include "foreground_run.h"
 #include "run/listing_count_fetch.h"
 #include "store/database.h"
 #include "store/failed_pages.h"
 #include "store/task_store.h"
+#include "task_input.h"
 #include "text/url_params.h"
+#include "text/whole_number.h"
+#include "text_table.h"
 
 namespace corpgather::cli {
 namespace {
+
+constexpr char kTaskUsage[] =
+    "Usage: corpgather-cli task add|list|run|delete|failures ... [--home DIR]\n"
+    "\n"
+    "  task add --url URL ...    add a search task and print its SearchID\n"
+    "  task list                 list the tasks with their state and counts\n"
+    "  task run ID               run a task in the foreground (Ctrl-C stops it resumably)\n"
+    "  task delete ID            delete a task and its records\n"
+    "  task failures ID          list the pages of a task that could not be fetched\n"
+    "\n"
+    "`corpgather-cli task VERB --help` tells more of each.\n";
+
+constexpr char kAddUsage[] =
+    "Usage: corpgather-cli task add --url URL [--name TEXT] [--term TEXT] [--total-page N]\n"
+    "                               [--total-num N] [--engine-id 0] [--home DIR]\n"
+    "\n"
+    "Adds a search task for a result listing of the marketplace and prints its SearchID.\n"
+    "\n"
+    "  --url URL         the listing's address, with its page number (beginPage=N)\n"
+    "  --name TEXT       the data source's name (default 阿里巴巴)\n"
+    "  --term TEXT       the task's name (default: the address's search words)\n"
+    "  --total-page N    the last result page to fetch, N >= the address's page number\n"
+    "  --total-num N     the number of results, N >= 0\n"
+    "  --engine-id 0     the data source; only 0, the marketplace's listing, can run\n"
+    "\n"
+    "Counts not given are read from the first result page; give both to add a task whose\n"
+    "first page cannot be read now.\n";
+
+constexpr char kListUsage[] =
+    "Usage: corpgather-cli task list [--home DIR]\n"
+    "\n"
+    "Lists the tasks: ID, state (open or finished), records stored, results in total, pages\n"
+    "gone through of the pages to fetch, pages that failed and wait for the next run, and name.\n";
+
+constexpr char kRunUsage[] =
+    "Usage: corpgather-cli task run ID [--home DIR]\n"
+    "\n"
+    "Runs the task in the foreground and shows its progress. Ctrl-C stops it at a safe point\n"
+    "with every record so far stored; running it again goes on from there. Pages that still\n"
+    "fail after their tries are kept: the run then ends unfinished (exit status 4) and the\n"
+    "next run tries them again.\n";
+
+constexpr char kFailuresUsage[] =
+    "Usage: corpgather-cli task failures ID [--home DIR]\n"
+    "\n"
+    "Lists the task's pages that could not be fetched: kind (listing, contact, profile), page\n"
+    "number or member, attempts, when it last failed, the error and the address.\n";
+
+constexpr char kDeleteUsage[] =
+    "Usage: corpgather-cli task delete ID [--home DIR]\n"
+    "\n"
+    "Deletes the task and its records.\n";
 
 std::optional<int> parseId(const QString& text) {
     bool ok = false;
@@ -23,23 +79,18 @@ std::optional<int> parseId(const QString& text) {
     return ok ? std::optional<int>(id) : std::nullopt;
 }
 
-bool isWholeNumber(const QString& text) {
-    bool ok = false;
-    text.toLongLong(&ok);
-    return ok;
-}
-
-// The search words of a listing address, for the task's name.
-std::string termFromUrl(const std::string& url) {
-    const QUrlQuery query(QUrl(QString::fromStdString(url)));
-    return query.queryItemValue("keywords", QUrl::FullyDecoded).toStdString();
-}
-
 const char* stateText(const TaskRow& task) {
     return task.isFinish == 1 ? "finished" : "open";
 }
 
-int list() {
+int list(const QStringList& arguments) {
+    QCommandLineParser parser;
+    if (const auto code = ParseCommandLine(parser, "task list", arguments, kListUsage))
+        return *code;
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(kExitBadInput, "unexpected argument: " + parser.positionalArguments().first());
+    if (!OpenDatabaseOrReport())
+        return kExitDatabase;
     const Result<std::vector<TaskRow>> tasks = ListTasks();
     if (!tasks)
         return Fail(kExitDatabase,
@@ -48,19 +99,24 @@ int list() {
     if (!failed)
         return Fail(kExitDatabase,
                     QString::fromStdString("cannot count the failed pages: " + failed.error()));
-    std::printf("%-6s %-9s %8s %8s %11s %6s  %s\n", "ID", "STATE", "STORED", "TOTAL", "PAGE",
-                "FAILED", "NAME");
+    TextTable table({{"ID", Align::Left},
+                     {"STATE", Align::Left},
+                     {"STORED", Align::Right},
+                     {"TOTAL", Align::Right},
+                     {"PAGE", Align::Right},
+                     {"FAILED", Align::Right},
+                     {"NAME", Align::Left}});
     for (const TaskRow& task : *tasks) {
         const std::string total = task.totalNum ? std::to_string(*task.totalNum) : "-";
         const std::string pages =
             std::to_string(task.page) + "/" +
             (task.totalPage ? std::to_string(*task.totalPage) : std::string("-"));
         const auto failedPages = failed->find(task.searchId);
-        std::printf("%-6d %-9s %8lld %8s %11s %6lld  %s\n", task.searchId, stateText(task),
-                    task.num, total.c_str(), pages.c_str(),
-                    failedPages == failed->end() ? 0LL : failedPages->second,
-                    task.termName.c_str());
+        table.add({std::to_string(task.searchId), stateText(task), std::to_string(task.num), total,
+                   pages, std::to_string(failedPages == failed->end() ? 0LL : failedPages->second),
+                   task.termName});
     }
+    std::fputs(table.text().c_str(), stdout);
     return kExitOk;
 }
 
@@ -84,7 +140,16 @@ int failures(int id) {
                     std::string(PageKindName(page.kind)).c_str(), where.c_str(), page.attempts,
                     page.failedAt.c_str(), page.lastError.c_str(), "", page.url.c_str());
     }
+    std::fputs(table.text().c_str(), stdout);
     return kExitOk;
+}
+
+// A whole number of the command line, written plainly, within the bounds.
+std::optional<long long> wholeNumber(const QString& text, long long min, long long max) {
+    WholeNumberRules rules;
+    rules.min = min;
+    rules.max = max;
+    return ParseWholeNumber(text.toStdString(), rules);
 }
 
 int add(const QStringList& arguments) {
@@ -96,31 +161,42 @@ int add(const QStringList& arguments) {
     const QCommandLineOption totalNum("total-num", "Result count.", "N");
     const QCommandLineOption engineId("engine-id", "Data-source site number.", "N");
     parser.addOptions({url, name, term, totalPage, totalNum, engineId});
-    if (!parser.parse(QStringList{"task add"} + arguments))
-        return Fail(kExitBadInput, parser.errorText());
+    if (const auto code = ParseCommandLine(parser, "task add", arguments, kAddUsage))
+        return *code;
     if (!parser.positionalArguments().isEmpty())
         return Fail(kExitBadInput, "unexpected argument: " + parser.positionalArguments().first());
     if (!parser.isSet(url))
         return Fail(kExitBadInput, "task add needs --url URL");
 
     NewTask task;
-    task.url = parser.value(url).toStdString();
+    task.url = TextArgument(parser.value(url));
     if (parser.isSet(name))
-        task.searchName = parser.value(name).toStdString();
-    task.termName = parser.isSet(term) ? parser.value(term).toStdString() : termFromUrl(task.url);
-    for (const auto& [option, target] :
-         {std::pair{&totalPage, &task.totalPage}, std::pair{&totalNum, &task.totalNum}}) {
-        if (!parser.isSet(*option))
-            continue;
-        if (!isWholeNumber(parser.value(*option)))
-            return Fail(kExitBadInput, "--" + option->names().first() + " needs a whole number");
-        *target = parser.value(*option).toStdString();
+        task.searchName = TextArgument(parser.value(name));
+    task.termName =
+        parser.isSet(term) ? TextArgument(parser.value(term)) : TaskNameFromUrl(task.url);
+    if (parser.isSet(totalPage)) {
+        const auto value = wholeNumber(parser.value(totalPage), 1, INT_MAX);
+        if (!value)
+            return Fail(kExitBadInput, "--total-page needs a whole number from 1 to 2147483647");
+        task.totalPage = std::to_string(*value);
+    }
+    if (parser.isSet(totalNum)) {
+        const auto value = wholeNumber(parser.value(totalNum), 0, LLONG_MAX);
+        if (!value)
+            return Fail(kExitBadInput, "--total-num needs a whole number, 0 or more");
+        task.totalNum = std::to_string(*value);
     }
     if (parser.isSet(engineId)) {
-        const std::optional<int> value = parseId(parser.value(engineId));
+        const auto value = wholeNumber(parser.value(engineId), INT_MIN, INT_MAX);
         if (!value)
             return Fail(kExitBadInput, "--engine-id needs a whole number");
-        task.engineId = *value;
+        // A run forms the page addresses of the marketplace's listing (0) only.
+        if (*value != 0) {
+            return Fail(kExitBadInput,
+                        QString("--engine-id %1 cannot run: only 0, the marketplace's listing")
+                            .arg(*value));
+        }
+        task.engineId = static_cast<int>(*value);
     }
     if (!OpenDatabaseOrReport())
         return kExitDatabase;
@@ -132,12 +208,17 @@ int add(const QStringList& arguments) {
     return kExitOk;
 }
 
-int withTask(const QStringList& arguments, const char* verb, int (*action)(int)) {
-    if (arguments.size() != 1)
+int withTask(const QStringList& arguments, const char* verb, const char* usage,
+             int (*action)(int)) {
+    QCommandLineParser parser;
+    if (const auto code = ParseCommandLine(parser, QString("task ") + verb, arguments, usage))
+        return *code;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 1)
         return Fail(kExitBadInput, QString("task %1 needs one task ID").arg(verb));
-    const std::optional<int> id = parseId(arguments.first());
+    const std::optional<int> id = parseId(words.first());
     if (!id)
-        return Fail(kExitBadInput, "not a task ID: " + arguments.first());
+        return Fail(kExitBadInput, "not a task ID: " + words.first());
     if (!OpenDatabaseOrReport())
         return kExitDatabase;
     if (const int code = CheckTaskExists(*id); code != kExitOk)
@@ -164,8 +245,7 @@ bool OpenDatabaseOrReport() {
     const Result<void> opened = OpenDatabase();
     if (opened)
         return true;
-    Fail(kExitDatabase,
-         QString::fromStdString("cannot open database " + DatabasePath() + ": " + opened.error()));
+    Fail(kExitDatabase, QString::fromStdString(opened.error()));
     return false;
 }
 
@@ -185,16 +265,18 @@ int AddTask(const NewTask& task, int* searchId) {
     if (!parsed.isValid() || (parsed.scheme() != "http" && parsed.scheme() != "https") ||
         parsed.host().isEmpty())
         return Fail(kExitBadInput, QString::fromStdString("not an http address: " + task.url));
-    if (task.engineId == 0 && !GetUrlParamInt(task.url, "beginPage="))
+    const std::string url = WalkableUrl(task.url);
+    const std::optional<int> beginPage = GetUrlParamInt(url, "beginPage=");
+    if (!beginPage)
         return Fail(
             kExitBadInput,
-            QString::fromStdString("the address has no page number (beginPage=N&): " + task.url));
+            QString::fromStdString("the address has no page number (beginPage=N): " + task.url));
 
     TSearchTask row;
     row.EngineID = std::to_string(task.engineId);
     row.SearchEngine = "2alibaba.cfg";
     row.SearchName = task.searchName;
-    row.Url = task.url;
+    row.Url = url;
     row.Utf8 = "0";
     row.HttpMethod = "0";
     row.TermName = task.termName;
@@ -202,15 +284,26 @@ int AddTask(const NewTask& task, int* searchId) {
     row.TotalNum = task.totalNum.value_or("");
     if (!task.totalPage || !task.totalNum) {
         std::string error;
-        const std::optional<ListingCounts> counts = FetchListingCounts(task.url, &error);
+        const std::optional<ListingCounts> counts = FetchListingCounts(url, &error);
         if (!counts)
-            return Fail(kExitFailed, QString::fromStdString("cannot read the first result page (" +
-                                                            error + "); give --total-page"));
+            return Fail(kExitFailed, QString::fromStdString(
+                                         "cannot read the first result page (" + error +
+                                         "); give both --total-page N and --total-num N to add "
+                                         "the task without it"));
         if (!task.totalPage)
             row.TotalPage = counts->totalPage;
         if (!task.totalNum)
             row.TotalNum = counts->totalNum;
     }
+    const std::optional<long long> pages = ParseWholeNumber(row.TotalPage, {.blanks = " \t"});
+    if (!pages) {
+        return Fail(kExitFailed,
+                    QString::fromStdString("the first result page shows no page count (\"" +
+                                           row.TotalPage + "\"); give --total-page N"));
+    }
+    const std::string source = task.totalPage ? "--total-page" : "the listing's page count";
+    if (const auto why = WhyNothingToWalk(*beginPage, *pages, source))
+        return Fail(kExitBadInput, QString::fromStdString(*why));
 
     const Result<int> id = NextSearchID();
     if (!id)
@@ -224,22 +317,25 @@ int AddTask(const NewTask& task, int* searchId) {
 }
 
 int TaskCommand(const QStringList& arguments) {
-    const QString verb = arguments.value(0);
-    const QStringList rest = arguments.mid(1);
+    // Up to the verb, which reads the rest.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (const auto code = ParseCommandLine(parser, "task", arguments, kTaskUsage))
+        return *code;
+    const QString verb = parser.positionalArguments().value(0);
+    const QStringList rest = parser.positionalArguments().mid(1);
     if (verb == "add")
         return add(rest);
-    if (verb == "list") {
-        if (!OpenDatabaseOrReport())
-            return kExitDatabase;
-        return list();
-    }
+    if (verb == "list")
+        return list(rest);
     if (verb == "run")
-        return withTask(rest, "run", runTask);
+        return withTask(rest, "run", kRunUsage, runTask);
     if (verb == "delete")
-        return withTask(rest, "delete", deleteTask);
+        return withTask(rest, "delete", kDeleteUsage, deleteTask);
     if (verb == "failures")
-        return withTask(rest, "failures", failures);
-    return Fail(kExitBadInput, "task needs one of: add, list, run, delete, failures");
+        return withTask(rest, "failures", kFailuresUsage, failures);
+    return Fail(kExitBadInput,
+                "task needs one of: add, list, run, delete, failures (see task --help)");
 }
 
 }  // namespace corpgather::cli

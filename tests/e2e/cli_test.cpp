@@ -99,7 +99,8 @@ TEST(CliDatabaseTest, UnreadableDatabaseIsReportedAndKept) {
     home.writeFile("SearchCom.mdb", garbage);
     const CommandResult result = RunCli({"--home", home.path().string(), "task", "list"});
     EXPECT_EQ(result.status, 3);
-    EXPECT_THAT(result.err, HasSubstr("cannot open database"));
+    EXPECT_THAT(result.err, HasSubstr("无法打开数据库文件：" + home.file("SearchCom.mdb")));
+    EXPECT_THAT(result.err, HasSubstr("不是本软件的数据库"));
     EXPECT_EQ(home.readFile("SearchCom.mdb"), garbage);
 }
 
@@ -212,12 +213,26 @@ TEST_F(CliTest, ASecondProcessIsRefusedAndAKilledRunsClaimIsTakenOver) {
     EXPECT_EQ(members.fieldInt("Rows"), 80);
 }
 
-TEST(CliDemoTest, DemoRunsATaskAgainstTheSimulator) {
+// The demo's hosts point at a simulator that is gone once it ends: the program folder named
+// keeps its own database and settings, and the demo works in a folder of its own inside it.
+TEST(CliDemoTest, DemoRunsATaskAgainstTheSimulatorInAFolderOfItsOwn) {
     TempHome home;
+    const std::string settings = "[Hosts]\nMarket=china.alibaba.com\n[Option]\nTimeOut=90\n";
+    home.writeFile("CorpGather.ini", settings);
     const CommandResult result = RunCli({"--home", home.path().string(), "demo", "--pages", "2"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("task 0 finished: 40 records stored"));
-    EXPECT_THAT(result.out, HasSubstr(home.file("SearchCom.mdb")));
+    EXPECT_EQ(home.readFile("CorpGather.ini"), settings);
+    EXPECT_FALSE(std::filesystem::exists(home.file("SearchCom.mdb")));
+
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) {
+        if (entry.is_directory())
+            folders.push_back(entry.path());
+    }
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_THAT(result.out, HasSubstr("database: " + (folders[0] / "SearchCom.mdb").string()));
+    EXPECT_TRUE(std::filesystem::exists(folders[0] / "SearchCom.mdb"));
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ std::string GetAppPath() {
     return withSeparator(trimmed(executableFolder()));
 }
 
+bool IsAppPathNamed() {
+    {
+        std::lock_guard lock(overrideMutex);
+        if (!overrideFolder.empty())
+            return true;
+    }
+    return !environmentHome().empty();
+}
+
 std::string GetDataPath() {
     {
         std::lock_guard lock(overrideMutex);

@@ -13,6 +13,10 @@ std::string GetAppPath();
 // Points the program folder elsewhere (the --home option, tests). An empty text clears it.
 void SetAppPathOverride(const std::string& folder);
 
+// Whether the program folder was named (SetAppPathOverride, CORPGATHER_HOME) rather than taken
+// from the executable.
+bool IsAppPathNamed();
+
 // The folder of the program's own run-time data (pictures, icons, WebSite/), with its trailing
 // separator: the executable's folder, whatever folder holds the user's files.
 std::string GetDataPath();

@@ -63,6 +63,19 @@ TEST_F(ExportCliTest, DefaultsAreTheDialogs) {
     EXPECT_FALSE(book.rows[0].cells[0].fill.has_value());
 }
 
+TEST_F(ExportCliTest, AFolderGetsTheWorkbookInsideIt) {
+    std::filesystem::create_directory(home_.path() / "lists");
+    for (const std::string& out : {home_.file("lists"), home_.file("lists") + "/"}) {
+        SCOPED_TRACE(out);
+        const test::CommandResult result = run({"7", "--out", out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, home_.file("lists/task7.xlsx") + "\n");
+        EXPECT_THAT(test::ReadXlsx(home_.file("lists/task7.xlsx")).rows, SizeIs(4));
+        EXPECT_FALSE(std::filesystem::exists(home_.file("lists.xlsx")));
+        std::filesystem::remove(home_.file("lists/task7.xlsx"));
+    }
+}
+
 TEST_F(ExportCliTest, BadInputAndFailuresGiveAMessageAndExitCode) {
     struct Case {
         std::vector<std::string> arguments;
