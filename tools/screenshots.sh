@@ -16,9 +16,8 @@ source "$root/tools/x_display.sh"
 make_scratch shots
 start_x_display "$scratch" tray
 
-# A scratch program folder with the About picture the installed program has.
+# A scratch program folder; the pictures are read beside the driver, as the program reads them.
 mkdir -m 700 "$scratch/home" "$scratch/tmp" "$scratch/runtime"
-cp "$build/bin/login.jpg" "$scratch/home/"
 mkdir -p "$output"
 CORPGATHER_HOME="$scratch/home" TMPDIR="$scratch/tmp" XDG_RUNTIME_DIR="$scratch/runtime" \
   QT_QPA_PLATFORM=xcb "$driver" "$output"
