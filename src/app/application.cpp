@@ -12,7 +12,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(VersionText());
     setWindowIcon(AppIcon());
     setFont(AppFont());
-    // The main window hides into the tray instead of closing; only the tray menu ends the run.
+    // The main window hides into the tray instead of closing; only "退出" ends the run.
     setQuitOnLastWindowClosed(false);
 }
 
