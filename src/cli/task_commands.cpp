@@ -140,7 +140,6 @@ int failures(int id) {
                     std::string(PageKindName(page.kind)).c_str(), where.c_str(), page.attempts,
                     page.failedAt.c_str(), page.lastError.c_str(), "", page.url.c_str());
     }
-    std::fputs(table.text().c_str(), stdout);
     return kExitOk;
 }
 
