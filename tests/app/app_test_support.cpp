@@ -135,6 +135,10 @@ SimMarket::~SimMarket() {
     process_.waitForFinished();
 }
 
+QString SimMarket::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
 QString SimMarket::listingUrl(int beginPage) const {
     return QStringLiteral(
                "http://127.0.0.1:%1/company/company_search.htm?keywords=abc&beginPage=%2&n=y")

@@ -66,6 +66,8 @@ public:
     ~SimMarket();
 
     bool started() const { return port_ > 0; }
+    // "http://127.0.0.1:PORT", the marketplace host, where the control endpoints answer too.
+    QString baseUrl() const;
     QString listingUrl(int beginPage) const;
     // Appends a task over `pages` result pages and returns its SearchID.
     int addTask(int pages);
@@ -88,4 +90,15 @@ long long CountRows(const char* table);
         TestClass test;                          \
         QTEST_SET_MAIN_SOURCE_PATH               \
         return QTest::qExec(&test, argc, argv);  \
+    }
+
+// The same for tests that look into pages of the browsers: Qt WebEngine shows page content to
+// accessibility tools only when told so before it starts.
+#define CORPGATHER_PAGE_TEST_MAIN(TestClass)                    \
+    int main(int argc, char** argv) {                           \
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1"); \
+        corpgather::Application app(argc, argv);                \
+        TestClass test;                                         \
+        QTEST_SET_MAIN_SOURCE_PATH                              \
+        return QTest::qExec(&test, argc, argv);                 \
     }

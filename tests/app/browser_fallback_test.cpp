@@ -8,7 +8,9 @@
 #include "application.h"
 #include "browser_pane.h"
 #include "main_window.h"
+#include "page_test_support.h"
 #include "program.h"
+#include "search_browser.h"
 #include "web_engine_setup.h"
 
 namespace corpgather {
@@ -33,6 +35,17 @@ private slots:
             pane.open(QUrl("about:blank"));
             QVERIFY(pane.message().contains("QtWebEngineProcess"));
         }
+    }
+
+    void theSearchBrowsersCallsFailWithAReason() {
+        test::TestHome home;
+        SearchBrowser browser;
+        browser.show();
+        QVERIFY(!browser.view());
+        browser.openSitePage("ali.html");
+        const ScriptAnswer answer = test::CallAndWait(browser, "CanSearch");
+        QVERIFY(!answer.ok);
+        QVERIFY2(answer.text.contains("CanSearch"), qPrintable(answer.text));
     }
 
     void theProgramStillStarts() {
