@@ -2,11 +2,14 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QWebEngineScriptCollection>
 
 namespace corpgather {
 
 SearchPage::SearchPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {}
+    : QWebEnginePage(profile, parent) {
+    scripts().insert(external_.script());
+}
 
 bool SearchPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (!isMainFrame) {
@@ -18,6 +21,13 @@ bool SearchPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
                           .arg(address));
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+bool SearchPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                                  const QString& defaultValue, QString* result) {
+    if (external_.answer(message, result))
+        return true;
+    return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
 }
 
 }  // namespace corpgather
