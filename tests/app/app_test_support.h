@@ -69,6 +69,8 @@ public:
     // "http://127.0.0.1:PORT", the marketplace host, where the control endpoints answer too.
     QString baseUrl() const;
     QString listingUrl(int beginPage) const;
+    // The answer of a control endpoint: control("requests") asks /__sim/requests.
+    QByteArray control(const QString& endpoint) const;
     // Appends a task over `pages` result pages and returns its SearchID.
     int addTask(int pages);
 

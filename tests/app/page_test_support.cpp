@@ -1,15 +1,11 @@
 #include "page_test_support.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -160,17 +156,10 @@ bool FollowListingLink(SearchBrowser& browser, const QString& text, int page) {
 }
 
 QJsonObject SimListing(const SimMarket& market, const QString& address) {
-    QNetworkAccessManager network;
-    QNetworkReply* reply =
-        network.get(QNetworkRequest(QUrl(market.baseUrl() + QStringLiteral("/__sim/listing?url=") +
-                                         QString::fromLatin1(QUrl::toPercentEncoding(address)))));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kPageWaitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QJsonObject listing = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return listing;
+    return QJsonDocument::fromJson(
+               market.control(QStringLiteral("listing?url=") +
+                              QString::fromLatin1(QUrl::toPercentEncoding(address))))
+        .object();
 }
 
 QString SimSearchAddress(const SimMarket& market, const QString& keywords, const QString& province,

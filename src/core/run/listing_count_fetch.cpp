@@ -9,9 +9,14 @@ namespace corpgather {
 
 std::optional<ListingCounts> FetchListingCounts(const std::string& url, std::string* error) {
     WebClient client;
+    return FetchListingCounts(url, client, error);
+}
+
+std::optional<ListingCounts> FetchListingCounts(const std::string& url, WebClient& client,
+                                                std::string* error) {
     client.setReadTimeout(std::chrono::seconds(GetTimeOut()));
     const int attempts = std::max(1, GetTryNum());
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    for (int attempt = 0; attempt < attempts && !client.isAborted(); ++attempt) {
         const FetchResult result = client.get(url);
         if (result.ok)
             return ReadListingCounts(result.body);
