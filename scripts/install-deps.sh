@@ -13,6 +13,7 @@ packages=(
   xvfb xauth trayer x11-utils imagemagick fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 time clang-format
+  clang libclang-rt-14-dev
 )
 
 missing=()

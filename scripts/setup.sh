@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine: installs the packages, builds, then runs
 #   demo  - the command-line demo against the local marketplace simulator
-#   test  - every test (ctest)
+#   test  - every test (ctest), then the core, simulator and CLI tests again under ASan+UBSan
+#           and TSan (scripts/sanitizers.sh), then each fuzz target for 30 s (scripts/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,10 @@ cmake --build "$build" -j "$(nproc)"
 
 case "$what" in
   demo) "$build/bin/corpgather-cli" demo ;;
-  test) ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900 ;;
+  test)
+    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900
+    bash scripts/sanitizers.sh
+    bash scripts/fuzz.sh 30
+    ;;
   *) echo "usage: $0 demo|test" >&2; exit 2 ;;
 esac

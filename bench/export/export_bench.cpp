@@ -139,8 +139,9 @@ public:
             std::abort();
         for (const auto& [id, count] :
              {std::pair{kBigTask, kRecords}, {kSmallTask, kMergeRecords}}) {
-            AddTask({std::to_string(id), "0", "2alibaba.cfg", "阿里巴巴", "http://s/?beginPage=1",
-                     "0", "0", "", "", "bench"});
+            if (!AddTask({std::to_string(id), "0", "2alibaba.cfg", "阿里巴巴",
+                          "http://s/?beginPage=1", "0", "0", "", "", "bench"}))
+                std::abort();
             std::vector<CompanyRecord> batch;
             for (int i = 0; i < count; ++i) {
                 batch.push_back(company(i));

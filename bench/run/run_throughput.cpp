@@ -101,7 +101,7 @@ void measureRun(int pages, int perPage, int latency) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double cpu = cpuSeconds() - cpuBefore;
-    const long long records = CountCompanies(id);
+    const long long records = CountCompanies(id).value();
     const long long requests = pages + 2LL * records;
     std::printf("latency %3d ms: %lld records in %.2f s = %.1f records/s", latency, records, wall,
                 records / wall);
@@ -133,7 +133,7 @@ void measureCliMemory(int pages, int perPage) {
     rusage usage{};
     const int status = cli.wait(std::chrono::minutes(30), &usage);
     std::printf("corpgather-cli task run: exit %d, %lld records, peak memory %.1f MB (max RSS)\n",
-                status, CountCompanies(id), usage.ru_maxrss / 1024.0);
+                status, CountCompanies(id).value(), usage.ru_maxrss / 1024.0);
 }
 
 }  // namespace

@@ -76,12 +76,11 @@ void commitBatches(benchmark::State& state, bool encrypted) {
         return;
     }
     SetAppPathOverride(folder);
-    std::string error;
-    const bool opened =
-        encrypted ? OpenDatabase(&error) : OpenDatabaseFile(folder + "/plain.db", "", &error);
-    if (!opened ||
-        !AddTask({"1", "0", "2alibaba.cfg", "阿里巴巴", "", "0", "0", "", "", "灯具"}, &error)) {
-        state.SkipWithError(error.c_str());
+    Result<void> ready = encrypted ? OpenDatabase() : OpenDatabaseFile(folder + "/plain.db", "");
+    if (ready)
+        ready = AddTask({"1", "0", "2alibaba.cfg", "阿里巴巴", "", "0", "0", "", "", "灯具"});
+    if (!ready) {
+        state.SkipWithError(ready.error().c_str());
         return;
     }
     auto rows = realisticBatch();
@@ -89,8 +88,8 @@ void commitBatches(benchmark::State& state, bool encrypted) {
     for (auto _ : state) {
         for (auto& row : rows)
             row[CompanyColumn::MemberId] = "nb" + std::to_string(member++);
-        if (!CommitCompanyBatch(1, rows, &error)) {
-            state.SkipWithError(error.c_str());
+        if (const auto committed = CommitCompanyBatch(1, rows); !committed) {
+            state.SkipWithError(committed.error().c_str());
             break;
         }
     }

@@ -1,7 +1,5 @@
 #include "data_module.h"
 
-#include <string>
-
 #include "message_box.h"
 #include "store/database.h"
 
@@ -9,9 +7,8 @@ namespace corpgather {
 
 TfrmData::TfrmData(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("frmData"));
-    std::string error;
-    if (!OpenDatabase(&error))
-        ShowErrorBox(QString::fromStdString(error));
+    if (const auto opened = OpenDatabase(); !opened)
+        ShowErrorBox(QString::fromStdString(opened.error()));
 }
 
 TfrmData::~TfrmData() {

@@ -1,6 +1,5 @@
 #include "database_maintenance_actions.h"
 
-#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -51,19 +50,18 @@ void ClearDatabaseCommand(TfrmMain& mainWindow, RunRegistry& runs) {
 }
 
 void CompactDatabaseCommand(RunRegistry& runs) {
-    std::string error;
-    bool compacted = false;
-    {
+    const Result<void> compacted = [&] {
         WaitCursor wait;
         const std::vector<int> paused = runs.pauseAll();
-        compacted = CompactDatabase(&error);
+        Result<void> done = CompactDatabase();
         for (const int id : paused)
             runs.resume(id);
-    }
+        return done;
+    }();
     if (compacted)
         MsgBox(QStringLiteral("数据压缩成功！"), kNotice, kMsgBoxOk);
     else
-        ShowErrorBox(QString::fromStdString(error));
+        ShowErrorBox(QString::fromStdString(compacted.error()));
 }
 
 }  // namespace corpgather

@@ -179,11 +179,10 @@ void TfrmOption::save() {
     for (const Field& field : kFields)
         values[field.key] = spinField(field.key)->currentValue();
     values["ComListDisplay"] = !allTasks_->isChecked() && singleTask_->isChecked() ? 1 : 0;
-    std::string error;
-    if (!WriteOptions(values, &error)) {
-        ShowErrorBox(
-            QStringLiteral("Unable to write to %1\n%2")
-                .arg(QString::fromStdString(GetIniFileName()), QString::fromStdString(error)));
+    if (const auto written = WriteOptions(values); !written) {
+        ShowErrorBox(QStringLiteral("Unable to write to %1\n%2")
+                         .arg(QString::fromStdString(GetIniFileName()),
+                              QString::fromStdString(written.error())));
         return;
     }
     MsgBox(QStringLiteral("设置成功！"), QStringLiteral("提示"), kMsgBoxOk);

@@ -7,7 +7,6 @@
 #include "fetch/web_client.h"
 #include "run/listing_count_fetch.h"
 #include "search_browser.h"
-#include "store/database.h"
 #include "text/event_log.h"
 
 namespace corpgather {
@@ -47,10 +46,10 @@ void SearchTaskBuilder::start() {
 }
 
 void SearchTaskBuilder::readPage() {
-    const std::optional<int> searchId = NextSearchID();
+    const Result<int> searchId = NextSearchID();
     if (!searchId) {
         return fail(QStringLiteral("无法读取搜索任务表：") +
-                    QString::fromStdString(LastDatabaseError()));
+                    QString::fromStdString(searchId.error()));
     }
     task_.SearchID = std::to_string(*searchId);
     QPointer<SearchTaskBuilder> self(this);

@@ -33,11 +33,10 @@ constexpr char kUsage[] =
     "                            (default: $CORPGATHER_HOME, else the executable's folder)\n";
 
 int init() {
-    std::string error;
-    if (!OpenDatabase(&error))
+    if (const auto opened = OpenDatabase(); !opened)
         return Fail(kExitDatabase, QString("cannot open database %1: %2")
                                        .arg(QString::fromStdString(DatabasePath()),
-                                            QString::fromStdString(error)));
+                                            QString::fromStdString(opened.error())));
     std::printf("%s\n", DatabasePath().c_str());
     return kExitOk;
 }

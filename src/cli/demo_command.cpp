@@ -86,11 +86,13 @@ int DemoCommand(const QStringList& arguments, bool homeGiven) {
     std::printf("simulated marketplace on 127.0.0.1:%d\n", port);
 
     const std::string suffix = ":" + std::to_string(port);
-    std::string error;
-    if (!WriteHosts({"127.0.0.1" + suffix, ".shop.localhost" + suffix, "company.localhost" + suffix,
-                     "member.localhost" + suffix},
-                    &error))
-        return Fail(kExitFailed, QString::fromStdString("cannot write the settings: " + error));
+    if (const auto written =
+            WriteHosts({"127.0.0.1" + suffix, ".shop.localhost" + suffix,
+                        "company.localhost" + suffix, "member.localhost" + suffix});
+        !written) {
+        return Fail(kExitFailed,
+                    QString::fromStdString("cannot write the settings: " + written.error()));
+    }
     if (!OpenDatabaseOrReport())
         return kExitDatabase;
 

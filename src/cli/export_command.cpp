@@ -13,7 +13,6 @@
 #include "export/export_columns.h"
 #include "export/export_styles.h"
 #include "export/task_export.h"
-#include "store/task_store.h"
 #include "task_commands.h"
 
 namespace corpgather::cli {
@@ -126,8 +125,8 @@ int ExportCommand(const QStringList& arguments) {
 
     if (!OpenDatabaseOrReport())
         return kExitDatabase;
-    if (!ReadTask(id))
-        return Fail(kExitBadInput, QString("unknown task %1").arg(id));
+    if (const int code = CheckTaskExists(id); code != kExitOk)
+        return code;
     request.statement = ExportStatement(fields, id);
 
     interrupted = 0;

@@ -68,8 +68,8 @@ private:
 }  // namespace
 
 int RunInForeground(int searchId) {
-    const std::optional<TaskRow> before = ReadTask(searchId);
-    ProgressLine progress(before ? before->totalPage.value_or(0) : 0);
+    const Result<std::optional<TaskRow>> before = ReadTask(searchId);
+    ProgressLine progress(before && *before ? (*before)->totalPage.value_or(0) : 0);
     ProgressObserver observer;
     TThreadData run(searchId, observer);
 
@@ -83,9 +83,10 @@ int RunInForeground(int searchId) {
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
+    // The progress line is a display: a read that fails shows page 0 until the next one.
     auto page = [&] {
-        const std::optional<TaskRow> now = ReadTask(searchId);
-        return now ? now->page : 0;
+        const Result<std::optional<TaskRow>> now = ReadTask(searchId);
+        return now && *now ? (*now)->page : 0;
     };
     run.start();
     bool stopping = false;
@@ -104,8 +105,12 @@ int RunInForeground(int searchId) {
 
     switch (observer.outcome.load()) {
         case RunOutcome::Finished:
-            std::printf("task %d finished: %lld records stored\n", searchId,
-                        CountCompanies(searchId));
+            if (const Result<long long> stored = CountCompanies(searchId); stored) {
+                std::printf("task %d finished: %lld records stored\n", searchId, *stored);
+            } else {
+                std::printf("task %d finished; the stored records cannot be counted: %s\n",
+                            searchId, stored.error().c_str());
+            }
             return kExitOk;
         case RunOutcome::Stopped:
             std::printf("task %d stopped; run it again to continue\n", searchId);

@@ -39,8 +39,12 @@ const char* stateText(const TaskRow& task) {
 }
 
 int list() {
+    const Result<std::vector<TaskRow>> tasks = ListTasks();
+    if (!tasks)
+        return Fail(kExitDatabase,
+                    QString::fromStdString("cannot list the tasks: " + tasks.error()));
     std::printf("%-6s %-9s %8s %8s %11s  %s\n", "ID", "STATE", "STORED", "TOTAL", "PAGE", "NAME");
-    for (const TaskRow& task : ListTasks()) {
+    for (const TaskRow& task : *tasks) {
         const std::string total = task.totalNum ? std::to_string(*task.totalNum) : "-";
         const std::string pages =
             std::to_string(task.page) + "/" +
@@ -104,8 +108,8 @@ int withTask(const QStringList& arguments, const char* verb, int (*action)(int))
         return Fail(kExitBadInput, "not a task ID: " + arguments.first());
     if (!OpenDatabaseOrReport())
         return kExitDatabase;
-    if (!ReadTask(*id))
-        return Fail(kExitBadInput, QString("unknown task %1").arg(*id));
+    if (const int code = CheckTaskExists(*id); code != kExitOk)
+        return code;
     return action(*id);
 }
 
@@ -114,20 +118,34 @@ int runTask(int id) {
 }
 
 int deleteTask(int id) {
-    if (!MarkTaskDeleted(id) || !PurgeDeletedTasks())
-        return Fail(kExitDatabase, QString::fromStdString("cannot delete: " + LastDatabaseError()));
+    Result<void> deleted = MarkTaskDeleted(id);
+    if (deleted)
+        deleted = PurgeDeletedTasks();
+    if (!deleted)
+        return Fail(kExitDatabase, QString::fromStdString("cannot delete: " + deleted.error()));
     return kExitOk;
 }
 
 }  // namespace
 
 bool OpenDatabaseOrReport() {
-    std::string error;
-    if (OpenDatabase(&error))
+    const Result<void> opened = OpenDatabase();
+    if (opened)
         return true;
     Fail(kExitDatabase,
-         QString::fromStdString("cannot open database " + DatabasePath() + ": " + error));
+         QString::fromStdString("cannot open database " + DatabasePath() + ": " + opened.error()));
     return false;
+}
+
+int CheckTaskExists(int searchId) {
+    const Result<std::optional<TaskRow>> task = ReadTask(searchId);
+    if (!task)
+        return Fail(kExitDatabase,
+                    QString::fromStdString("cannot read task " + std::to_string(searchId) + ": " +
+                                           task.error()));
+    if (!*task)
+        return Fail(kExitBadInput, QString("unknown task %1").arg(searchId));
+    return kExitOk;
 }
 
 int AddTask(const NewTask& task, int* searchId) {
@@ -162,14 +180,13 @@ int AddTask(const NewTask& task, int* searchId) {
             row.TotalNum = counts->totalNum;
     }
 
-    const std::optional<int> id = NextSearchID();
+    const Result<int> id = NextSearchID();
     if (!id)
-        return Fail(kExitDatabase,
-                    QString::fromStdString("cannot number the task: " + LastDatabaseError()));
+        return Fail(kExitDatabase, QString::fromStdString("cannot number the task: " + id.error()));
     row.SearchID = std::to_string(*id);
-    std::string error;
-    if (!corpgather::AddTask(row, &error))
-        return Fail(kExitDatabase, QString::fromStdString("cannot store the task: " + error));
+    if (const auto added = corpgather::AddTask(row); !added)
+        return Fail(kExitDatabase,
+                    QString::fromStdString("cannot store the task: " + added.error()));
     *searchId = *id;
     return kExitOk;
 }

@@ -26,4 +26,8 @@ int AddTask(const NewTask& task, int* searchId);
 // Opens the database or prints why it cannot; false then.
 bool OpenDatabaseOrReport();
 
+// kExitOk when the task exists, else the exit code after printing why not (no such task, or
+// the database could not be read).
+int CheckTaskExists(int searchId);
+
 }  // namespace corpgather::cli

@@ -1,11 +1,14 @@
 #include "app_test_support.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -47,19 +50,30 @@ void OnModal(const std::function<bool(QWidget*)>& match,
              const std::function<void(QWidget*)>& action, bool* expired) {
     auto* timer = new QTimer(qApp);
     const QDeadlineTimer deadline(kModalDeadlineMs);
+    // The window acted on; an action that leaves it open must not leave the test waiting in it.
+    struct Acted {
+        bool done = false;
+        QPointer<QWidget> window;
+    };
+    auto acted = std::make_shared<Acted>();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && match(modal)) {
-            timer->deleteLater();
+        const auto finish = [timer] {
             timer->stop();
+            timer->deleteLater();
+        };
+        if (acted->done && (acted->window.isNull() || !acted->window->isVisible()))
+            return finish();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!acted->done && modal && modal->isVisible() && match(modal)) {
+            acted->done = true;
+            acted->window = modal;
             action(modal);
             return;
         }
         if (!deadline.hasExpired())
             return;
-        timer->deleteLater();
-        timer->stop();
+        finish();
         if (expired)
             *expired = true;
         while (QWidget* open = QApplication::activeModalWidget())
@@ -127,8 +141,9 @@ SimMarket::SimMarket(const QStringList& arguments) {
         return;
     port_ = process_.readLine().trimmed().toInt();
     const std::string port = ":" + std::to_string(port_);
-    WriteHosts({"127.0.0.1" + port, ".shop.localhost" + port, "company.localhost" + port,
-                "member.localhost" + port});
+    if (!WriteHosts({"127.0.0.1" + port, ".shop.localhost" + port, "company.localhost" + port,
+                     "member.localhost" + port}))
+        port_ = 0;
 }
 
 SimMarket::~SimMarket() {
@@ -163,10 +178,12 @@ QString SimMarket::listingUrl(int beginPage) const {
 }
 
 int SimMarket::addTask(int pages) {
-    const int id = NextSearchID().value_or(0);
-    AddTask({std::to_string(id), "0", "2alibaba.cfg", "阿里巴巴", listingUrl(1).toStdString(), "0",
-             "0", std::to_string(pages * 20), std::to_string(pages), "abc"});
-    return id;
+    const Result<int> id = NextSearchID();
+    if (!id ||
+        !AddTask({std::to_string(*id), "0", "2alibaba.cfg", "阿里巴巴", listingUrl(1).toStdString(),
+                  "0", "0", std::to_string(pages * 20), std::to_string(pages), "abc"}))
+        return -1;
+    return *id;
 }
 
 long long CountRows(const char* table) {

@@ -33,8 +33,8 @@ private:
 
 // Runs `action` on the first modal window that `match` accepts, once it is shown, from inside
 // whatever event loop is running then. After a generous deadline every modal window is
-// rejected instead, so that a box that never comes fails the test rather than hanging it;
-// `expired` (when given) is then set.
+// rejected instead, so that a box that never comes, or one the action left open, fails the
+// test rather than hanging it; `expired` (when given) is then set.
 void OnModal(const std::function<bool(QWidget*)>& match,
              const std::function<void(QWidget*)>& action, bool* expired = nullptr);
 
@@ -65,13 +65,14 @@ public:
     explicit SimMarket(const QStringList& arguments);
     ~SimMarket();
 
+    // Running, with the hosts written.
     bool started() const { return port_ > 0; }
     // "http://127.0.0.1:PORT", the marketplace host, where the control endpoints answer too.
     QString baseUrl() const;
     QString listingUrl(int beginPage) const;
     // The answer of a control endpoint: control("requests") asks /__sim/requests.
     QByteArray control(const QString& endpoint) const;
-    // Appends a task over `pages` result pages and returns its SearchID.
+    // Appends a task over `pages` result pages and returns its SearchID; -1 when it cannot.
     int addTask(int pages);
 
 private:

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -45,13 +46,16 @@ QStringList rowTexts(const QJsonObject& book, int row) {
     return texts;
 }
 
-// Answers the save dialog with `path` once it shows.
+// Answers the save dialog with `path` once it shows, as a user does: the name typed into its
+// file-name field, then Enter. (QFileDialog::selectFile leaves a focused field as it is, so
+// it raced with the dialog's activation.)
 void AnswerSaveDialog(const QString& path) {
     test::OnModal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
                   [path](QWidget* w) {
-                      auto* dialog = static_cast<QFileDialog*>(w);
-                      dialog->selectFile(path);
-                      static_cast<QDialog*>(dialog)->accept();
+                      auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                      QVERIFY(name);
+                      name->setText(path);
+                      QTest::keyClick(name, Qt::Key_Return);
                   });
 }
 

@@ -258,13 +258,15 @@ private slots:
             test::ListingMembers(test::SimListing(*market_, QString::fromStdString(seen.task.Url)));
         QVERIFY(expected.size() > 5);  // more than one result page
         std::set<std::string> stored;
-        for (const std::string& member : StoredMemberIds(id))
+        const auto members = StoredMemberIds(id);
+        QVERIFY(members);
+        for (const std::string& member : *members)
             stored.insert(member);
         std::set<std::string> listed;
         for (const QString& member : expected)
             listed.insert(member.toStdString());
         QCOMPARE(stored, listed);
-        QCOMPARE(CountCompanies(id), static_cast<long long>(expected.size()));
+        QCOMPARE(CountCompanies(id).value(), static_cast<long long>(expected.size()));
     }
 
     void theWindowKeepsRunningWhileTheCountsAreFetched() {

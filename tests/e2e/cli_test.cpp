@@ -38,7 +38,7 @@ TEST_F(CliTest, AddReadsTheCountsFromTheFirstPageAndListShowsTheTask) {
         run({"task", "add", "--url", market_.listingUrl(1), "--term", "模具"});
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(added.out, "0\n");
-    const TaskRow task = ReadTask(0).value();
+    const TaskRow task = ReadTask(0).value().value();
     EXPECT_EQ(task.totalPage, 4);
     EXPECT_EQ(task.totalNum, 80);
     EXPECT_EQ(task.termName, "模具");
@@ -56,7 +56,7 @@ TEST_F(CliTest, RunStoresEveryCompanyAndPrintsPlainProgressLines) {
     EXPECT_THAT(ran.out, HasSubstr("page 4/4, 80 records"));
     EXPECT_EQ(ran.out.find('\r'), std::string::npos);  // not a terminal: no rewritten line
     EXPECT_EQ(CountCompanies(0), 80);
-    EXPECT_EQ(ReadTask(0)->isFinish, 1);
+    EXPECT_EQ(ReadTask(0).value()->isFinish, 1);
 }
 
 TEST_F(CliTest, BadInputGivesAClearMessageAndExitCode) {
@@ -97,12 +97,17 @@ TEST_F(CliTest, InterruptStopsCleanlyAndTheTaskResumes) {
     ASSERT_EQ(run({"task", "add", "--url", market_.listingUrl(1)}).status, 0);
     HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=latency&param=20");
     ChildProcess first((binDir() / "corpgather-cli").string(), cli({"task", "run", "0"}));
-    ASSERT_TRUE(waitFor([] { return CountCompanies(0) >= 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitFor(
+        [] {
+            const auto stored = CountCompanies(0);
+            return stored && *stored >= 1;
+        },
+        std::chrono::seconds(20)));
     first.signal(SIGINT);
     EXPECT_EQ(first.wait(std::chrono::seconds(10)), 130) << first.errors();
     EXPECT_THAT(first.output(), HasSubstr("stopped"));
-    EXPECT_EQ(ReadTask(0)->isFinish, 0);
-    EXPECT_EQ(ReadNum(0), CountCompanies(0));
+    EXPECT_EQ(ReadTask(0).value()->isFinish, 0);
+    EXPECT_EQ(ReadNum(0).value(), CountCompanies(0).value());
 
     HttpGet(market_.sim().baseUrl() + "/__sim/reset");
     EXPECT_EQ(run({"task", "run", "0"}).status, 0);
@@ -113,25 +118,24 @@ TEST_F(CliTest, InterruptStopsCleanlyAndTheTaskResumes) {
 // is stored exactly once and the counters match the stored rows after every kill.
 TEST_F(CliTest, KilledRunsResumeToExactlyOneRecordPerCompany) {
     ASSERT_EQ(run({"task", "add", "--url", market_.listingUrl(1)}).status, 0);
-    std::string error;
-    ASSERT_TRUE(WriteOptions({{"SaveNum", 6}}, &error)) << error;
+    ASSERT_TRUE(Succeeded(WriteOptions({{"SaveNum", 6}})));
     HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=latency&param=4");
 
     std::mt19937 random(20261211);
     std::uniform_int_distribution<int> delay(50, 600);
     int kills = 0;
-    for (int attempt = 0; attempt < 12 && ReadTask(0)->isFinish == 0; ++attempt) {
+    for (int attempt = 0; attempt < 12 && ReadTask(0).value()->isFinish == 0; ++attempt) {
         ChildProcess cli((binDir() / "corpgather-cli").string(), this->cli({"task", "run", "0"}));
         if (cli.wait(std::chrono::milliseconds(delay(random))) == -1) {
             cli.signal(SIGKILL);
             cli.wait();
             ++kills;
         }
-        EXPECT_EQ(ReadNum(0), CountCompanies(0)) << "after attempt " << attempt;
+        EXPECT_EQ(ReadNum(0).value(), CountCompanies(0).value()) << "after attempt " << attempt;
     }
     EXPECT_GT(kills, 0);
     EXPECT_EQ(run({"task", "run", "0"}).status, 0);
-    ASSERT_EQ(ReadTask(0)->isFinish, 1);
+    ASSERT_EQ(ReadTask(0).value()->isFinish, 1);
     Query members;
     ASSERT_TRUE(OpenSQL(members, "SELECT \"会员帐号\" FROM Company WHERE SearchID=0"));
     std::multiset<std::string> seen;

@@ -63,13 +63,13 @@ std::optional<RunOutcome> RecordingObserver::outcome() const {
 SimulatedMarket::SimulatedMarket(std::vector<std::string> simArguments)
     : sim_(std::make_unique<SimProcess>(std::move(simArguments))) {
     const std::string port = ":" + std::to_string(sim_->port());
-    std::string error;
-    if (!WriteHosts({"127.0.0.1" + port, ".shop.localhost" + port, "company.localhost" + port,
-                     "member.localhost" + port},
-                    &error))
-        throw std::runtime_error("cannot write hosts: " + error);
-    if (!OpenDatabase(&error))
-        throw std::runtime_error("cannot open database: " + error);
+    if (const auto written = WriteHosts({"127.0.0.1" + port, ".shop.localhost" + port,
+                                         "company.localhost" + port, "member.localhost" + port});
+        !written) {
+        throw std::runtime_error("cannot write hosts: " + written.error());
+    }
+    if (const auto opened = OpenDatabase(); !opened)
+        throw std::runtime_error("cannot open database: " + opened.error());
 }
 
 std::string SimulatedMarket::listingUrl(int beginPage) const {
@@ -91,16 +91,14 @@ int SimulatedMarket::addTask(const std::string& url, std::optional<int> totalPag
     task.HttpMethod = "0";
     task.TotalPage = totalPage ? std::to_string(*totalPage) : "";
     task.TermName = "abc";
-    std::string error;
-    if (!AddTask(task, &error))
-        throw std::runtime_error("cannot add task: " + error);
+    if (const auto added = AddTask(task); !added)
+        throw std::runtime_error("cannot add task: " + added.error());
     return id;
 }
 
 void SimulatedMarket::setOption(const std::string& key, int value) {
-    std::string error;
-    if (!WriteOptions({{key, value}}, &error))
-        throw std::runtime_error(error);
+    if (const auto written = WriteOptions({{key, value}}); !written)
+        throw std::runtime_error(written.error());
 }
 
 std::string SimulatedMarket::requestLog() {
@@ -128,11 +126,11 @@ RunOutcome SimulatedMarket::runToEnd(int searchId, RecordingObserver& observer) 
 }
 
 long long SimulatedMarket::storedRows(int searchId) {
-    return CountCompanies(searchId);
+    return CountCompanies(searchId).value();
 }
 
 long long SimulatedMarket::num(int searchId) {
-    return ReadNum(searchId).value_or(-1);
+    return ReadNum(searchId).value().value_or(-1);
 }
 
 std::vector<std::string> SimulatedMarket::storedMembers(int searchId) {

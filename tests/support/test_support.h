@@ -7,7 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "base/result.h"
+
 namespace corpgather::test {
+
+// An outcome as an assertion: a failure shows its message.
+template <typename T>
+::testing::AssertionResult Succeeded(const Result<T>& result) {
+    if (result)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "failed: " << result.error();
+}
 
 // A fresh program folder for one test: GetAppPath points at it while the object lives.
 class TempHome final {

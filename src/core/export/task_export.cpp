@@ -55,8 +55,8 @@ std::string SeriesFileName(const std::string& chosen, int index) {
 ExportResult ExportToWorkbooks(const ExportRequest& request, ExportProgress& progress) {
     ExportResult result;
     Query query;
-    if (!OpenSQL(query, request.statement))
-        return failed(std::move(result), ExportOutcome::QueryFailed, LastDatabaseError());
+    if (const auto opened = OpenQuery(query, request.statement); !opened)
+        return failed(std::move(result), ExportOutcome::QueryFailed, opened.error());
     const long long total = query.eof() ? 0 : countRows(request.statement);
     const std::vector<WorkbookColumn> columns = columnsOf(query);
     std::vector<std::string> values(columns.size());
@@ -96,8 +96,8 @@ ExportResult ExportToWorkbooks(const ExportRequest& request, ExportProgress& pro
         if (request.rowsPerFile > 0 && file->records() == request.rowsPerFile && !complete())
             return failed(std::move(result), ExportOutcome::WriteFailed, error);
     }
-    if (query.failed())
-        return failed(std::move(result), ExportOutcome::WriteFailed, LastDatabaseError());
+    if (const auto read = query.status(); !read)
+        return failed(std::move(result), ExportOutcome::WriteFailed, read.error());
     if (file && !complete())
         return failed(std::move(result), ExportOutcome::WriteFailed, error);
     result.outcome = ExportOutcome::Exported;

@@ -4,10 +4,16 @@
 
 #include <QDir>
 
+#include "export/shared_strings.h"
 #include "export/zip_xml.h"
 
 namespace corpgather::export_detail {
 namespace {
+
+// A worksheet's size, and the most a merged row may hold in memory.
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetColumns = 16384;
+constexpr std::size_t kMaxRowBytes = 64u << 20;
 
 struct Relationship {
     QString id;
@@ -33,11 +39,13 @@ std::string relationshipsPart(const std::string& part) {
     return folderOf(part).toStdString() + "_rels/" + file + ".rels";
 }
 
-std::vector<Relationship> readRelationships(const ZipArchive& archive, const std::string& part,
-                                            const QString& folder) {
-    std::vector<Relationship> relationships;
+// Calls `visit` with each internal relationship of the part's relationships, when it has any.
+// False with the reason when they cannot be read.
+template <typename Visit>
+bool forRelationships(const ZipArchive& archive, const std::string& part, const QString& folder,
+                      Visit visit, std::string* error) {
     if (!archive.has(part))
-        return relationships;
+        return true;
     ZipXmlStream stream(archive, part);
     while (stream.next() != QXmlStreamReader::Invalid) {
         const QXmlStreamReader& xml = stream.xml();
@@ -45,12 +53,16 @@ std::vector<Relationship> readRelationships(const ZipArchive& archive, const std
             continue;
         if (xml.attributes().value(QLatin1StringView("TargetMode")) == u"External")
             continue;
-        relationships.push_back(
-            {xml.attributes().value(QLatin1StringView("Id")).toString(),
-             xml.attributes().value(QLatin1StringView("Type")).toString(),
-             resolvePart(folder, xml.attributes().value(QLatin1StringView("Target")))});
+        visit(
+            Relationship{xml.attributes().value(QLatin1StringView("Id")).toString(),
+                         xml.attributes().value(QLatin1StringView("Type")).toString(),
+                         resolvePart(folder, xml.attributes().value(QLatin1StringView("Target")))});
     }
-    return relationships;
+    if (stream.error().empty())
+        return true;
+    if (error)
+        *error = stream.error();
+    return false;
 }
 
 // The relationship id of the named sheet in the workbook part, or empty.
@@ -97,20 +109,40 @@ QString decodeEscapes(QString text) {
     return decoded;
 }
 
-// "AB12" gives column 27 and row 11 (0-based); -1 for a part that is missing.
-void cellReference(QStringView reference, int& column, int& row) {
-    column = -1;
-    row = -1;
-    qsizetype i = 0;
-    int letters = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i)
-        letters = letters * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
-    if (i > 0)
-        column = letters - 1;
-    bool ok = false;
-    const int number = reference.mid(i).toInt(&ok);
-    if (ok)
-        row = number - 1;
+// A decimal number with an optional sign; a value past a trillion reads as a trillion.
+bool decimal(QStringView text, long long& value) {
+    qsizetype i = !text.isEmpty() && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    if (i == text.size())
+        return false;
+    value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        value = std::min(value * 10 + (text[i].unicode() - u'0'), 1'000'000'000'000ll);
+    }
+    if (text[0] == u'-')
+        value = -value;
+    return true;
+}
+
+// The 0-based column of a cell reference such as "AB12" (27), -1 when it has no letters; false
+// for a text that is no reference to a cell of a worksheet. Its row is not needed: the row
+// element's number counts.
+bool referenceColumn(QStringView reference, int& column) {
+    qsizetype letters = 0;
+    int value = 0;
+    for (; letters < reference.size() && letters < 4; ++letters) {
+        const char16_t c = reference[letters].unicode() & ~0x20;  // upper case
+        if (c < u'A' || c > u'Z')
+            break;
+        value = value * 26 + (c - u'A' + 1);
+    }
+    column = value - 1;
+    long long row = 0;
+    const QStringView digits = reference.mid(letters);
+    if (!digits.isEmpty() && (!decimal(digits, row) || digits[0] == u'-' || digits[0] == u'+'))
+        return false;
+    return value <= kSheetColumns && (digits.isEmpty() || (row >= 1 && row <= kSheetRows));
 }
 
 int formatAttribute(const QXmlStreamReader& xml, const char* name) {
@@ -129,18 +161,17 @@ struct WorkbookReader::Impl {
     ZipArchive archive;
     std::vector<CellFormat> formats;
     std::vector<SheetColumns> columns;
-    // The shared strings, UTF-8, end to end; string i runs from offsets[i] to offsets[i + 1].
-    std::string sharedText;
-    std::vector<std::size_t> sharedOffsets{0};
+    SharedStrings shared;
+    std::string sharedScratch;
     std::unique_ptr<ZipXmlStream> sheet;
     bool sheetDone = false;
     int lastRow = -1;
+    std::string failure;  // why the sheet's content cannot be merged, when its XML is sound
 
-    std::string_view shared(int index) const {
-        if (index < 0 || index + 1 >= static_cast<int>(sharedOffsets.size()))
-            return {};
-        return std::string_view(sharedText)
-            .substr(sharedOffsets[index], sharedOffsets[index + 1] - sharedOffsets[index]);
+    bool fail(std::string reason) {
+        failure = std::move(reason);
+        sheetDone = true;
+        return false;
     }
 
     bool readSharedStrings(const std::string& part, std::string* error) {
@@ -148,14 +179,15 @@ struct WorkbookReader::Impl {
         while (stream.next() != QXmlStreamReader::Invalid) {
             if (!stream.xml().isStartElement() || stream.xml().name() != u"si")
                 continue;
-            sharedText += decodeEscapes(stream.runText()).toStdString();
-            sharedOffsets.push_back(sharedText.size());
+            if (!shared.add(decodeEscapes(stream.runText()).toStdString(), error))
+                return false;
         }
-        if (stream.error().empty())
-            return true;
-        if (error)
-            *error = stream.error();
-        return false;
+        if (!stream.error().empty()) {
+            if (error)
+                *error = stream.error();
+            return false;
+        }
+        return shared.finish(error);
     }
 
     // Reads up to the start of the sheet's rows, taking the column ranges on the way.
@@ -168,26 +200,52 @@ struct WorkbookReader::Impl {
                 return;
             if (xml.name() != u"col")
                 continue;
+            long long first = 0;
+            long long last = 0;
+            // A range that starts off the sheet is dropped; one that runs past its end stops there.
+            if (!decimal(xml.attributes().value(QLatin1StringView("min")), first) ||
+                !decimal(xml.attributes().value(QLatin1StringView("max")), last) || first < 1 ||
+                first > kSheetColumns || last < first)
+                continue;
+            if (columns.size() == kSheetColumns) {
+                fail("列设置超过 " + std::to_string(kSheetColumns) + " 个");
+                return;
+            }
             SheetColumns range;
-            range.first = xml.attributes().value(QLatin1StringView("min")).toInt() - 1;
-            range.last = xml.attributes().value(QLatin1StringView("max")).toInt() - 1;
+            range.first = static_cast<int>(first - 1);
+            range.last = static_cast<int>(std::min<long long>(last, kSheetColumns) - 1);
             // Excel adds five pixels of padding to the width it stores (Calibri 11: 7 per digit).
             range.width = std::max(
                 0.0, xml.attributes().value(QLatin1StringView("width")).toDouble() - 5.0 / 7.0);
             range.hidden = isOn(xml.attributes().value(QLatin1StringView("hidden")));
             range.format = formatAttribute(xml, "style");
-            if (range.first >= 0 && range.last >= range.first)
-                columns.push_back(range);
+            columns.push_back(range);
         }
         sheetDone = true;
     }
 
-    void readCell(SheetCell& cell, int previousColumn) {
+    // The row element's number, or the row after the last one when it has none.
+    bool rowNumber(QStringView attribute, int& row) {
+        long long number = 0;
+        if (!decimal(attribute, number) || number < 1)
+            number = lastRow + 2;
+        if (number > kSheetRows)
+            return fail("行号 " + std::to_string(number) + " 超出工作表（最多 " +
+                        std::to_string(kSheetRows) + " 行）");
+        row = static_cast<int>(number - 1);
+        return true;
+    }
+
+    bool readCell(SheetCell& cell, int previousColumn) {
         const QXmlStreamReader& xml = sheet->xml();
-        int row = 0;  // the row element's number counts
-        cellReference(xml.attributes().value(QLatin1StringView("r")), cell.column, row);
+        const QStringView reference = xml.attributes().value(QLatin1StringView("r"));
+        if (!referenceColumn(reference, cell.column))
+            return fail("单元格引用 " + reference.left(32).toString().toStdString() +
+                        " 超出工作表或无效");
         if (cell.column < 0)
             cell.column = previousColumn + 1;
+        if (cell.column >= kSheetColumns)
+            return fail("单元格超出工作表（最多 " + std::to_string(kSheetColumns) + " 列）");
         cell.format = formatAttribute(xml, "s");
         const QString type = xml.attributes().value(QLatin1StringView("t")).toString();
         QString value;
@@ -196,7 +254,7 @@ struct WorkbookReader::Impl {
         for (;;) {
             const QXmlStreamReader::TokenType token = sheet->next();
             if (token == QXmlStreamReader::Invalid)
-                return;
+                return false;
             if (token == QXmlStreamReader::EndElement && sheet->xml().name() == u"c")
                 break;
             if (token != QXmlStreamReader::StartElement)
@@ -221,8 +279,18 @@ struct WorkbookReader::Impl {
         }
         cell.formula = formula.toStdString();
         if (type == u"s") {
+            if (value.trimmed().isEmpty())
+                return true;
+            long long index = -1;
+            std::string_view text;
+            if (!decimal(value.trimmed(), index) || index < 0 ||
+                index >= static_cast<long long>(shared.size()))
+                return fail("共享字符串的编号 " + value.trimmed().left(32).toStdString() +
+                            " 超出范围（共 " + std::to_string(shared.size()) + " 个）");
+            if (!shared.get(static_cast<std::size_t>(index), sharedScratch, text))
+                return fail("共享字符串的临时文件无法读取");
             cell.kind = SheetCell::Kind::Text;
-            cell.text = shared(value.toInt());
+            cell.text = text;
         } else if (type == u"inlineStr" || type == u"str" || type == u"d") {
             cell.kind = SheetCell::Kind::Text;
             cell.text = decodeEscapes(value).toStdString();
@@ -236,6 +304,31 @@ struct WorkbookReader::Impl {
             cell.kind = SheetCell::Kind::Number;
             cell.number = value.toDouble();
         }
+        return true;
+    }
+
+    // The cells of the row element just begun, up to its end.
+    bool readCells(SheetRow& row) {
+        std::size_t bytes = 0;
+        while (sheet->next() != QXmlStreamReader::Invalid) {
+            if (sheet->xml().isEndElement() && sheet->xml().name() == u"row")
+                return true;
+            if (!sheet->xml().isStartElement() || sheet->xml().name() != u"c")
+                continue;
+            const std::string lineNo = std::to_string(row.row + 1);
+            if (row.cells.size() == kSheetColumns)
+                return fail("第 " + lineNo + " 行的单元格超过 " + std::to_string(kSheetColumns) +
+                            " 个");
+            const int previous = row.cells.empty() ? -1 : row.cells.back().column;
+            SheetCell& cell = row.cells.emplace_back();
+            if (!readCell(cell, previous))
+                return false;
+            bytes += cell.text.size() + cell.formula.size();
+            if (bytes > kMaxRowBytes)
+                return fail("第 " + lineNo + " 行超过 " + std::to_string(kMaxRowBytes >> 20) +
+                            " MB");
+        }
+        return false;
     }
 };
 
@@ -252,10 +345,12 @@ bool WorkbookReader::open(const std::string& path, std::string_view sheetName, s
         return false;
     }
     std::string workbook = "xl/workbook.xml";
-    for (const Relationship& relationship : readRelationships(d.archive, "_rels/.rels", {})) {
+    const auto findWorkbook = [&](const Relationship& relationship) {
         if (relationship.type.endsWith(u"/officeDocument"))
             workbook = relationship.part;
-    }
+    };
+    if (!forRelationships(d.archive, "_rels/.rels", {}, findWorkbook, error))
+        return false;
     if (!d.archive.has(workbook)) {
         if (error)
             *error = "不是 .xlsx 工作簿（没有 " + workbook + "）";
@@ -268,26 +363,32 @@ bool WorkbookReader::open(const std::string& path, std::string_view sheetName, s
             *error = reason;
         return false;
     }
+    std::string stylesPart;
+    std::string sharedPart;
     std::string sheetPart;
-    for (const Relationship& relationship :
-         readRelationships(d.archive, relationshipsPart(workbook), folderOf(workbook))) {
-        if (relationship.type.endsWith(u"/styles") &&
-            !ReadCellFormats(d.archive, relationship.part, d.formats, error))
-            return false;
-        if (relationship.type.endsWith(u"/sharedStrings") &&
-            !d.readSharedStrings(relationship.part, error))
-            return false;
+    const auto findParts = [&](const Relationship& relationship) {
+        if (relationship.type.endsWith(u"/styles"))
+            stylesPart = relationship.part;
+        if (relationship.type.endsWith(u"/sharedStrings"))
+            sharedPart = relationship.part;
         if (!sheetId.isEmpty() && relationship.id == sheetId)
             sheetPart = relationship.part;
-    }
+    };
+    if (!forRelationships(d.archive, relationshipsPart(workbook), folderOf(workbook), findParts,
+                          error))
+        return false;
+    if (!stylesPart.empty() && !ReadCellFormats(d.archive, stylesPart, d.formats, error))
+        return false;
+    if (!sharedPart.empty() && !d.readSharedStrings(sharedPart, error))
+        return false;
     if (sheetPart.empty())
         return true;
     d.sheet = std::make_unique<ZipXmlStream>(d.archive, sheetPart);
     d.openRows();
-    if (d.sheet->error().empty())
+    if (d.failure.empty() && d.sheet->error().empty())
         return true;
     if (error)
-        *error = d.sheet->error();
+        *error = d.failure.empty() ? d.sheet->error() : d.failure;
     return false;
 }
 
@@ -313,8 +414,8 @@ bool WorkbookReader::nextRow(SheetRow& row) {
             break;
         if (!xml.isStartElement() || xml.name() != u"row")
             continue;
-        const int number = xml.attributes().value(QLatin1StringView("r")).toInt();
-        row.row = number > 0 ? number - 1 : d.lastRow + 1;
+        if (!d.rowNumber(xml.attributes().value(QLatin1StringView("r")), row.row))
+            return false;
         d.lastRow = row.row;
         row.height.reset();
         if (isOn(xml.attributes().value(QLatin1StringView("customHeight"))))
@@ -324,14 +425,8 @@ bool WorkbookReader::nextRow(SheetRow& row) {
                          ? formatAttribute(xml, "s")
                          : -1;
         row.cells.clear();
-        while (d.sheet->next() != QXmlStreamReader::Invalid) {
-            if (d.sheet->xml().isEndElement() && d.sheet->xml().name() == u"row")
-                return true;
-            if (!d.sheet->xml().isStartElement() || d.sheet->xml().name() != u"c")
-                continue;
-            const int previous = row.cells.empty() ? -1 : row.cells.back().column;
-            d.readCell(row.cells.emplace_back(), previous);
-        }
+        if (d.readCells(row))
+            return true;
         break;
     }
     d.sheetDone = true;
@@ -339,6 +434,8 @@ bool WorkbookReader::nextRow(SheetRow& row) {
 }
 
 std::string WorkbookReader::error() const {
+    if (!impl_->failure.empty())
+        return impl_->failure;
     return impl_->sheet ? impl_->sheet->error() : std::string();
 }
 

@@ -2,8 +2,10 @@
 
 #include <xlsxwriter/format.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 #include "export/zip_xml.h"
 
@@ -123,18 +125,30 @@ std::optional<std::uint32_t> color(const QXmlStreamReader& xml) {
     return std::nullopt;
 }
 
+// Excel keeps at most 64,000 cell formats and writes names and format codes of at most 255
+// characters; a styles part far past that is no workbook's, and would only fill memory.
+constexpr std::size_t kMaxStyles = 65536;
+constexpr qsizetype kMaxNameLength = 255;
+
+std::string shortText(QStringView text) {
+    return text.left(kMaxNameLength).toString().toStdString();
+}
+
 class StylesParser final {
 public:
     explicit StylesParser(ZipXmlStream& stream) : stream_(stream), xml_(stream.xml()) {}
 
-    void run(std::vector<CellFormat>& formats) {
+    // False when the part holds more styles of a kind than kMaxStyles.
+    bool run(std::vector<CellFormat>& formats) {
         while (stream_.next() != QXmlStreamReader::Invalid) {
             if (!xml_.isStartElement())
                 continue;
             const QStringView name = xml_.name();
             if (name == u"numFmt") {
-                numberFormats_.emplace_back(intAttribute(xml_, "numFmtId"),
-                                            attribute(xml_, "formatCode").toString().toStdString());
+                numberFormats_.insert_or_assign(intAttribute(xml_, "numFmtId"),
+                                                shortText(attribute(xml_, "formatCode")));
+                if (numberFormats_.size() > kMaxStyles)
+                    return false;
             } else if (name == u"font") {
                 fonts_.push_back(readFont());
             } else if (name == u"fill") {
@@ -146,7 +160,11 @@ public:
             } else if (name == u"cellStyleXfs" || name == u"dxfs") {
                 stream_.skipElement();
             }
+            if (std::max({fonts_.size(), fills_.size(), borders_.size(), formats.size()}) >
+                kMaxStyles)
+                return false;
         }
+        return true;
     }
 
 private:
@@ -177,7 +195,7 @@ private:
             if (name == u"sz")
                 font.size = attribute(xml_, "val").toDouble();
             if (name == u"name")
-                font.name = attribute(xml_, "val").toString().toStdString();
+                font.name = shortText(attribute(xml_, "val"));
             if (name == u"color")
                 font.color = color(xml_);
         });
@@ -219,6 +237,8 @@ private:
 
     void readFormats(std::vector<CellFormat>& formats) {
         forChildren([&](QStringView name) {
+            if (formats.size() > kMaxStyles)
+                return;
             if (name == u"xf") {
                 formats.push_back(
                     formatOf(intAttribute(xml_, "numFmtId"), intAttribute(xml_, "fontId"),
@@ -238,10 +258,8 @@ private:
     CellFormat formatOf(int numberFormat, int font, int fill, int border) const {
         CellFormat format;
         format.numberFormatId = numberFormat;
-        for (const auto& [id, code] : numberFormats_) {
-            if (id == numberFormat)
-                format.numberFormat = code;
-        }
+        if (const auto code = numberFormats_.find(numberFormat); code != numberFormats_.end())
+            format.numberFormat = code->second;
         if (font >= 0 && font < static_cast<int>(fonts_.size()))
             format.font = fonts_[font];
         if (fill >= 0 && fill < static_cast<int>(fills_.size()))
@@ -275,7 +293,7 @@ private:
 
     ZipXmlStream& stream_;
     const QXmlStreamReader& xml_;
-    std::vector<std::pair<int, std::string>> numberFormats_;
+    std::unordered_map<int, std::string> numberFormats_;  // the last code of each id
     std::vector<FontStyle> fonts_;
     std::vector<FillStyle> fills_;
     std::vector<Border> borders_;
@@ -286,7 +304,11 @@ private:
 bool ReadCellFormats(const ZipArchive& archive, const std::string& name,
                      std::vector<CellFormat>& formats, std::string* error) {
     ZipXmlStream stream(archive, name);
-    StylesParser(stream).run(formats);
+    if (!StylesParser(stream).run(formats)) {
+        if (error)
+            *error = name + ": 样式超过 " + std::to_string(kMaxStyles) + " 个";
+        return false;
+    }
     if (stream.error().empty())
         return true;
     if (error)

@@ -1,6 +1,9 @@
 #include "export/zip_xml.h"
 
+#include <sys/stat.h>
 #include <zip.h>
+
+#include <algorithm>
 
 namespace corpgather::export_detail {
 
@@ -12,8 +15,11 @@ ZipArchive::~ZipArchive() {
 bool ZipArchive::open(const std::string& path, std::string* error) {
     int code = 0;
     archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (archive_)
+    if (archive_) {
+        struct stat file;
+        fileSize_ = ::stat(path.c_str(), &file) == 0 ? file.st_size : 0;
         return true;
+    }
     zip_error_t zipError;
     zip_error_init_with_code(&zipError, code);
     if (error)
@@ -26,13 +32,20 @@ bool ZipArchive::has(const std::string& name) const {
     return archive_ && zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
-ZipXmlStream::ZipXmlStream(const ZipArchive& archive, const std::string& name) {
+ZipXmlStream::ZipXmlStream(const ZipArchive& archive, const std::string& name) : name_(name) {
     if (archive.archive_)
         file_ = zip_fopen(archive.archive_, name.c_str(), ZIP_FL_NOCASE);
     if (!file_) {
         error_ = archive.archive_ ? zip_strerror(archive.archive_) : "no archive";
         error_ = name + ": " + error_;
+        return;
     }
+    // The directory's compressed size is the archive's word, so the file's size bounds it.
+    zip_stat_t stat;
+    compressed_ = archive.fileSize();
+    if (zip_stat(archive.archive_, name.c_str(), ZIP_FL_NOCASE, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_COMP_SIZE))
+        compressed_ = std::min(compressed_, static_cast<long long>(stat.comp_size));
 }
 
 ZipXmlStream::~ZipXmlStream() {
@@ -50,7 +63,31 @@ bool ZipXmlStream::refill() {
     }
     if (read == 0)
         return false;
+    inflated_ += read;
+    sinceToken_ += read;
+    if (inflated_ > std::max(kInflationAllowance, kMaxInflation * compressed_)) {
+        fail("解压后超过压缩大小的 " + std::to_string(kMaxInflation) + " 倍，疑为压缩炸弹");
+        return false;
+    }
+    if (sinceToken_ > kMaxTokenBytes) {
+        fail("XML 中有超过 " + std::to_string(kMaxTokenBytes >> 20) + " MB 的单个文本或标记");
+        return false;
+    }
     xml_.addData(QByteArray(buffer_.data(), static_cast<qsizetype>(read)));
+    return true;
+}
+
+void ZipXmlStream::fail(const std::string& reason) {
+    if (error_.empty())
+        error_ = name_ + ": " + reason;
+}
+
+bool ZipXmlStream::addText(QString& text, QStringView more) {
+    if (text.size() + more.size() > kMaxTextLength) {
+        fail("文本超过 " + std::to_string(kMaxTextLength) + " 个字符");
+        return false;
+    }
+    text += more;
     return true;
 }
 
@@ -58,12 +95,20 @@ QXmlStreamReader::TokenType ZipXmlStream::next() {
     while (error_.empty() && !ended_) {
         const QXmlStreamReader::TokenType token = xml_.readNext();
         ended_ = token == QXmlStreamReader::EndDocument;
-        if (token != QXmlStreamReader::Invalid)
+        if (token != QXmlStreamReader::Invalid) {
+            sinceToken_ = 0;
+            if (token == QXmlStreamReader::EndElement)
+                --depth_;
+            if (token == QXmlStreamReader::StartElement && ++depth_ > kMaxDepth) {
+                fail("XML 元素嵌套超过 " + std::to_string(kMaxDepth) + " 层");
+                break;
+            }
             return token;
+        }
         if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && refill())
             continue;
-        if (error_.empty() && xml_.error() != QXmlStreamReader::NoError)
-            error_ = xml_.errorString().toStdString();
+        if (xml_.error() != QXmlStreamReader::NoError)
+            fail(xml_.errorString().toStdString());
         break;
     }
     return QXmlStreamReader::Invalid;
@@ -97,8 +142,8 @@ QString ZipXmlStream::runText() {
                     --inPhonetic;
                 break;
             case QXmlStreamReader::Characters:
-                if (inText > 0 && inPhonetic == 0)
-                    text += xml_.text();
+                if (inText > 0 && inPhonetic == 0 && !addText(text, xml_.text()))
+                    return text;
                 break;
             case QXmlStreamReader::Invalid:
                 return text;
@@ -121,8 +166,8 @@ void ZipXmlStream::readToElementEnd(QString* text) {
             ++depth;
         if (token == QXmlStreamReader::EndElement)
             --depth;
-        if (token == QXmlStreamReader::Characters && text)
-            *text += xml_.text();
+        if (token == QXmlStreamReader::Characters && text && !addText(*text, xml_.text()))
+            return;
         if (token == QXmlStreamReader::Invalid)
             return;
     }

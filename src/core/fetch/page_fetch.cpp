@@ -4,8 +4,9 @@
 
 namespace corpgather {
 
-std::string FetchPageOrLog(WebClient& client, const std::string& url) {
-    FetchResult result = client.get(url);
+std::string FetchPageOrLog(WebClient& client, const std::string& url,
+                           const RequestOptions& options) {
+    FetchResult result = client.get(url, options);
     if (result.ok)
         return std::move(result.body);
     if (!result.aborted)

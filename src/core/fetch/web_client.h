@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "fetch/request_options.h"
+
 typedef void CURL;
 typedef void CURLM;
 struct curl_slist;
@@ -23,26 +25,18 @@ struct FetchResult {
 };
 
 // The web client of one collection run: one reused handle (keep-alive), redirects followed,
-// no signals. A fetch fails when no data arrived for the read time-out, on an HTTP status of
-// 400 or more, and when the body grows beyond kMaxBodyBytes. abort() may be called from any
-// thread; it ends a fetch in flight promptly and fails every later fetch.
+// no signals. Each request comes with its options (headers, read time-out, body cap); a fetch
+// fails when no data arrived for the read time-out, on an HTTP status of 400 or more, and when
+// the body grows beyond the cap. abort() may be called from any thread; it ends a fetch in
+// flight promptly and fails every later fetch.
 class WebClient final {
 public:
-    static constexpr std::size_t kMaxBodyBytes = 16u << 20;
-
     WebClient();
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    void setReadTimeout(std::chrono::seconds timeout);
-
-    // The request headers of a company profile request; they stay in force for every later
-    // request of this client.
-    void useProfileHeaders();
-    bool usesProfileHeaders() const { return profileHeaders_ != nullptr; }
-
-    FetchResult get(const std::string& url);
+    FetchResult get(const std::string& url, const RequestOptions& options = {});
 
     void abort();
     bool isAborted() const { return aborted_.load(); }
@@ -54,8 +48,7 @@ private:
 
     CURL* easy_ = nullptr;
     CURLM* multi_ = nullptr;
-    curl_slist* profileHeaders_ = nullptr;
-    std::chrono::seconds readTimeout_{60};
+    curl_slist* profileHeaders_ = nullptr;  // built once, sent only with requests that ask
     // Received bodies land here; reused so that a run does not grow a fresh buffer per page.
     std::string receiveBuffer_;
     std::atomic<bool> aborted_{false};

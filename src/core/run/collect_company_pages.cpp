@@ -9,35 +9,37 @@
 namespace corpgather {
 namespace {
 
-// The profile headers go on before each profile request; the client keeps them for every
-// later request of the run.
-std::string fetchProfilePage(WebClient& client, const std::string& url) {
-    client.useProfileHeaders();
-    return FetchPageOrLog(client, url);
+// The profile headers go on before the first profile request and stay on for the rest of the
+// run, listing pages included: that is what the marketplace has always seen of a run.
+std::string fetchProfilePage(WebClient& client, RequestOptions& options, const std::string& url) {
+    options.profileHeaders = true;
+    return FetchPageOrLog(client, url, options);
 }
 
 // After a fetch of an aborted client the run is being stopped and discards the record.
-void collectShopPages(CompanyRecord& record, WebClient& client, const CompanyAddresses& at) {
-    const std::string contact = FetchPageOrLog(client, at.shopContact);
+void collectShopPages(CompanyRecord& record, WebClient& client, RequestOptions& options,
+                      const CompanyAddresses& at) {
+    const std::string contact = FetchPageOrLog(client, at.shopContact, options);
     if (client.isAborted())
         return;
     const ShopContactVariant variant = ShopContactVariantOf(contact);
     if (variant == ShopContactVariant::None)
         return;
     ReadShopContact(contact, variant, record);
-    const std::string profile = fetchProfilePage(client, at.shopProfile);
+    const std::string profile = fetchProfilePage(client, options, at.shopProfile);
     if (client.isAborted())
         return;
     ReadShopProfile(profile, variant, record);
 }
 
-void collectDetailPages(CompanyRecord& record, WebClient& client, const CompanyAddresses& at) {
-    const std::string contact = FetchPageOrLog(client, at.detailContact);
+void collectDetailPages(CompanyRecord& record, WebClient& client, RequestOptions& options,
+                        const CompanyAddresses& at) {
+    const std::string contact = FetchPageOrLog(client, at.detailContact, options);
     if (client.isAborted())
         return;
     ReadDetailContact(contact, at.memberProfilePrefix + record[CompanyColumn::MemberId] + ".html",
                       record);
-    const std::string profile = fetchProfilePage(client, at.detailProfile);
+    const std::string profile = fetchProfilePage(client, options, at.detailProfile);
     if (client.isAborted())
         return;
     ReadDetailProfile(profile, record);
@@ -45,15 +47,16 @@ void collectDetailPages(CompanyRecord& record, WebClient& client, const CompanyA
 
 }  // namespace
 
-void CollectCompanyPages(CompanyRecord& record, WebClient& client, const MarketplaceHosts& hosts) {
+void CollectCompanyPages(CompanyRecord& record, WebClient& client, RequestOptions& options,
+                         const MarketplaceHosts& hosts) {
     const CompanyAddresses addresses =
         BuildCompanyAddresses(record[CompanyColumn::MemberId], hosts);
     switch (ChooseLayout(record[CompanyColumn::SourceUrl], addresses)) {
         case PageLayout::Shop:
-            collectShopPages(record, client, addresses);
+            collectShopPages(record, client, options, addresses);
             break;
         case PageLayout::Detail:
-            collectDetailPages(record, client, addresses);
+            collectDetailPages(record, client, options, addresses);
             break;
         case PageLayout::None:
             break;

@@ -8,7 +8,9 @@ namespace corpgather {
 
 // Fetches the company's contact and profile pages (at most two fetches, each once) in the
 // layout its shop address leads to, and fills the record's page values. The record already
-// holds its listing values.
-void CollectCompanyPages(CompanyRecord& record, WebClient& client, const MarketplaceHosts& hosts);
+// holds its listing values. `options` are the run's request options: the profile request turns
+// the profile headers on, and they stay on for the run's later requests.
+void CollectCompanyPages(CompanyRecord& record, WebClient& client, RequestOptions& options,
+                         const MarketplaceHosts& hosts);
 
 }  // namespace corpgather

@@ -63,6 +63,7 @@ private:
     const std::shared_ptr<RunControl> control_;
 
     WebClient client_;
+    RequestOptions requests_;  // the options of every request of the run
     MarketplaceHosts hosts_;
     TaskRow task_;
     int batchSize_ = kDefaultSaveNum;
@@ -107,13 +108,14 @@ void TThreadData::Body::run() {
 }
 
 RunOutcome TThreadData::Body::collect() {
-    const std::optional<TaskRow> task = ReadTask(searchId_);
-    if (!task) {
-        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取：" + LastDatabaseError());
+    const Result<std::optional<TaskRow>> task = ReadTask(searchId_);
+    if (!task || !*task) {
+        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取：" +
+                 (task ? std::string("没有这个任务") : task.error()));
         return RunOutcome::Failed;
     }
-    task_ = *task;
-    client_.setReadTimeout(std::chrono::seconds(GetTimeOut()));
+    task_ = **task;
+    requests_.readTimeout = std::chrono::seconds(GetTimeOut());
     hosts_ = GetHosts();
     batchSize_ = atLeastOne(GetSaveNum(), kDefaultSaveNum);
 
@@ -131,7 +133,13 @@ RunOutcome TThreadData::Body::collect() {
     const long long startPage = std::max<long long>(*beginPage, task_.page);
     const long long totalPage = task_.totalPage.value_or(0);
 
-    storedMembers_ = StoredMemberIds(searchId_);
+    // Without the stored members the run would store every company of its pages again.
+    Result<std::unordered_set<std::string>> stored = StoredMemberIds(searchId_);
+    if (!stored) {
+        WriteLog("任务 " + std::to_string(searchId_) + " 无法读取已保存的会员：" + stored.error());
+        return RunOutcome::Failed;
+    }
+    storedMembers_ = std::move(stored).value();
     storedBefore_ = task_.num;
 
     bool completed = true;
@@ -142,7 +150,7 @@ RunOutcome TThreadData::Body::collect() {
         }
         const std::optional<std::string> address =
             SetUrlParamInt(task_.url, kPageKey, static_cast<int>(page));
-        const std::string pageText = FetchPageOrLog(client_, *address);
+        const std::string pageText = FetchPageOrLog(client_, *address, requests_);
         if (control_->stopRequested()) {
             completed = false;
             break;
@@ -165,14 +173,17 @@ RunOutcome TThreadData::Body::collect() {
             completed = false;
             break;
         }
-        AddPageDone(searchId_);
+        // A failed counter statement does not end the run: the page's records are stored.
+        static_cast<void>(AddPageDone(searchId_));
     }
 
     if (!commitPending())
         return RunOutcome::Failed;
     if (!completed)
         return outcome_ == RunOutcome::Finished ? RunOutcome::Stopped : outcome_;
-    MarkTaskFinishedInTable(searchId_);
+    // As with the page counter: the records are stored, and the next run of the task finds no
+    // page left and marks it again.
+    static_cast<void>(MarkTaskFinishedInTable(searchId_));
     return RunOutcome::Finished;
 }
 
@@ -195,7 +206,7 @@ bool TThreadData::Body::takeEntries(std::string_view listText) {
         if (!member.empty() && storedMembers_.count(member))
             continue;
 
-        CollectCompanyPages(record, client_, hosts_);
+        CollectCompanyPages(record, client_, requests_, hosts_);
         // A record whose pages were cut off by a stop is left for the next run.
         if (control_->stopRequested()) {
             outcome_ = RunOutcome::Stopped;
@@ -244,15 +255,13 @@ bool TThreadData::Body::save(CompanyRecord& record) {
 bool TThreadData::Body::commitPending() {
     if (pending_.empty())
         return true;
-    std::string error;
-    bool committed;
-    {
+    const Result<void> committed = [&] {
         std::lock_guard lock(CompanyListLock());
-        committed = CommitCompanyBatch(searchId_, pending_, &error);
-    }
+        return CommitCompanyBatch(searchId_, pending_);
+    }();
     if (!committed) {
         WriteLog("任务 " + std::to_string(searchId_) + " 保存 " + std::to_string(pending_.size()) +
-                 " 条记录失败：" + error);
+                 " 条记录失败：" + committed.error());
         storedByRun_ -= static_cast<long long>(pending_.size());
         pending_.clear();
         outcome_ = RunOutcome::Failed;

@@ -14,10 +14,11 @@ std::optional<ListingCounts> FetchListingCounts(const std::string& url, std::str
 
 std::optional<ListingCounts> FetchListingCounts(const std::string& url, WebClient& client,
                                                 std::string* error) {
-    client.setReadTimeout(std::chrono::seconds(GetTimeOut()));
+    RequestOptions options;
+    options.readTimeout = std::chrono::seconds(GetTimeOut());
     const int attempts = std::max(1, GetTryNum());
     for (int attempt = 0; attempt < attempts && !client.isAborted(); ++attempt) {
-        const FetchResult result = client.get(url);
+        const FetchResult result = client.get(url, options);
         if (result.ok)
             return ReadListingCounts(result.body);
         if (error)

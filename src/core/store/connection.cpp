@@ -30,7 +30,6 @@ struct ThreadState {
     std::string path;
     bool pinned = false;  // opened by OpenDatabaseFile: does not follow the program folder
     std::uint64_t id = 0;
-    std::string error;
 
     ThreadState() = default;
     ThreadState(const ThreadState&) = delete;
@@ -51,37 +50,38 @@ struct ThreadState {
 thread_local ThreadState state;
 std::atomic<std::uint64_t> lastConnectionId{0};
 
-bool exec(sqlite3* db, const char* sql, std::string* error) {
+Result<void> exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    *error = message ? message : sqlite3_errmsg(db);
+        return {};
+    Failure failure{message ? message : sqlite3_errmsg(db)};
     sqlite3_free(message);
-    return false;
+    return failure;
 }
 
-sqlite3* closed(sqlite3* db) {
+Failure closed(sqlite3* db, Failure failure) {
     sqlite3_close_v2(db);
-    return nullptr;
+    return failure;
 }
 
 // Opens an existing file and checks the key. The first read derives the key and checks it
 // against the file; nothing is written to a file that fails here (wrong key, not a database,
 // locked).
-sqlite3* openKeyed(const std::string& path, std::string_view key, std::string* error) {
+Result<sqlite3*> openKeyed(const std::string& path, std::string_view key) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         (!key.empty() && sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK)) {
-        *error = db ? sqlite3_errmsg(db) : "out of memory";
-        return closed(db);
+        return closed(db, Failure{db ? sqlite3_errmsg(db) : "out of memory"});
     }
     // SQLCipher 3 pages default to 1 KiB; 4 KiB, the size of plain SQLite's, keeps a company
     // row with its long introduction on one page, and a batch encrypts a quarter as many.
-    if (!key.empty() && !exec(db, "PRAGMA cipher_page_size=4096", error))
-        return closed(db);
+    if (!key.empty()) {
+        if (auto paged = exec(db, "PRAGMA cipher_page_size=4096"); !paged)
+            return closed(db, paged.failure());
+    }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (!exec(db, "SELECT count(*) FROM sqlite_master", error))
-        return closed(db);
+    if (auto read = exec(db, "SELECT count(*) FROM sqlite_master"); !read)
+        return closed(db, read.failure());
     return db;
 }
 
@@ -104,88 +104,87 @@ bool publish(const std::string& draft, const std::string& path) {
 // up for an empty file: a connection keying a new file before its creator wrote that page
 // could never read it. So a new database is made complete under another name and linked into
 // place, which fails harmlessly when another connection got there first.
-bool createFile(const std::string& path, std::string_view key, std::string* error) {
+Failure cannotCreate(const std::string& path) {
+    return Failure{"cannot create " + path + ": " + std::strerror(errno)};
+}
+
+Result<void> createFile(const std::string& path, std::string_view key) {
     std::string draft = path + ".new-XXXXXX";
     const int fd = mkstemp(draft.data());
-    if (fd < 0) {
-        *error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0)
+        return cannotCreate(path);
     ::close(fd);
-    bool made = false;
-    if (sqlite3* db = openKeyed(draft, key, error)) {
-        made = CreateSchema(db, error);
-        made = sqlite3_close(db) == SQLITE_OK && made;
-    }
-    if (made && !publish(draft, path)) {
-        *error = "cannot create " + path + ": " + std::strerror(errno);
-        made = false;
-    }
+    Result<void> made = [&]() -> Result<void> {
+        const Result<sqlite3*> db = openKeyed(draft, key);
+        if (!db)
+            return db.failure();
+        const Result<void> schema = CreateSchema(*db);
+        if (sqlite3_close(*db) != SQLITE_OK && schema)
+            return Failure{"cannot close " + draft};
+        return schema;
+    }();
+    if (made && !publish(draft, path))
+        made = cannotCreate(path);
     unlink(draft.c_str());
     return made;
 }
 
-sqlite3* openFile(const std::string& path, std::string_view key, std::string* error) {
+Result<sqlite3*> openFile(const std::string& path, std::string_view key) {
     std::error_code ignored;
     // Only a missing file is created: anything else at the path is the user's.
-    if (std::filesystem::status(path, ignored).type() == std::filesystem::file_type::not_found &&
-        !createFile(path, key, error)) {
-        return nullptr;
+    if (std::filesystem::status(path, ignored).type() == std::filesystem::file_type::not_found) {
+        if (auto created = createFile(path, key); !created)
+            return created.failure();
     }
     // An empty file is an empty database, which gets the tables.
     const bool empty = isEmptyFile(path);
-    sqlite3* db = openKeyed(path, key, error);
+    const Result<sqlite3*> db = openKeyed(path, key);
     if (!db)
-        return nullptr;
+        return db;
     // Readers then never block the writer. In WAL mode synchronous NORMAL still commits each
     // batch atomically; only the last commits before a power cut can be lost.
-    if (!exec(db, "PRAGMA journal_mode=WAL", error) ||
-        !exec(db, "PRAGMA synchronous=NORMAL", error)) {
-        return closed(db);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        if (auto set = exec(*db, pragma); !set)
+            return closed(*db, set.failure());
     }
-    if (empty && !CreateSchema(db, error))
-        return closed(db);
+    if (empty) {
+        if (auto schema = CreateSchema(*db); !schema)
+            return closed(*db, schema.failure());
+    }
     return db;
 }
 
-bool adopt(const std::string& path, std::string_view key, bool pinned, std::string* error) {
+Result<void> adopt(const std::string& path, std::string_view key, bool pinned) {
     state.close();
-    std::string message;
-    sqlite3* db = openFile(path, key, &message);
-    if (!db) {
-        state.error = message;
-        if (error)
-            *error = message;
-        return false;
-    }
-    state.db = db;
+    const Result<sqlite3*> db = openFile(path, key);
+    if (!db)
+        return db.failure();
+    state.db = *db;
     state.path = path;
     state.pinned = pinned;
     state.id = ++lastConnectionId;
-    return true;
+    return {};
 }
 
 }  // namespace
 
-sqlite3* ThreadConnection() {
+Result<sqlite3*> ThreadConnection() {
     if (state.db && state.pinned)
         return state.db;
     const std::string path = DatabasePath();
     if (state.db && state.path == path)
         return state.db;
-    return adopt(path, kPassword, false, nullptr) ? state.db : nullptr;
+    if (auto adopted = adopt(path, kPassword, false); !adopted)
+        return adopted.failure();
+    return state.db;
 }
 
 std::uint64_t ThreadConnectionId() {
     return state.id;
 }
 
-void RecordError(std::string message) {
-    state.error = std::move(message);
-}
-
-void RecordError(sqlite3* db) {
-    state.error = sqlite3_errmsg(db);
+Failure FailureOf(sqlite3* db) {
+    return Failure{sqlite3_errmsg(db)};
 }
 
 }  // namespace store_detail
@@ -194,24 +193,18 @@ std::string DatabasePath() {
     return GetAppPath() + "SearchCom.mdb";
 }
 
-bool OpenDatabase(std::string* error) {
-    if (store_detail::ThreadConnection())
-        return true;
-    if (error)
-        *error = store_detail::state.error;
-    return false;
+Result<void> OpenDatabase() {
+    if (auto db = store_detail::ThreadConnection(); !db)
+        return db.failure();
+    return {};
 }
 
-bool OpenDatabaseFile(const std::string& path, std::string_view key, std::string* error) {
-    return store_detail::adopt(path, key, true, error);
+Result<void> OpenDatabaseFile(const std::string& path, std::string_view key) {
+    return store_detail::adopt(path, key, true);
 }
 
 void CloseDatabase() {
     store_detail::state.close();
-}
-
-std::string LastDatabaseError() {
-    return store_detail::state.error;
 }
 
 }  // namespace corpgather

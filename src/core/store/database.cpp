@@ -4,24 +4,30 @@
 
 namespace corpgather {
 
-bool RunSQL(const std::string& statement) {
+Result<void> ExecuteSQL(const std::string& statement) {
     try {
-        sqlite3* db = store_detail::ThreadConnection();
+        const Result<sqlite3*> db = store_detail::ThreadConnection();
         if (!db)
-            return false;
+            return db.failure();
         char* message = nullptr;
-        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
-            return true;
-        }
-        store_detail::RecordError(message ? message : sqlite3_errmsg(db));
+        if (sqlite3_exec(*db, statement.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+            return {};
+        Failure failure{message ? message : sqlite3_errmsg(*db)};
         sqlite3_free(message);
+        return failure;
+    } catch (const std::exception& error) {
+        return Failure{error.what()};
     } catch (...) {
+        return Failure{"unknown error"};
     }
-    return false;
 }
 
-Transaction::Transaction() {
-    if (!RunSQL("BEGIN IMMEDIATE"))
+bool RunSQL(const std::string& statement) {
+    return ExecuteSQL(statement).ok();
+}
+
+Transaction::Transaction() : begun_(ExecuteSQL("BEGIN IMMEDIATE")) {
+    if (!begun_)
         return;
     active_ = true;
     connection_ = store_detail::ThreadConnectionId();
@@ -33,19 +39,20 @@ Transaction::~Transaction() {
         RunSQL("ROLLBACK");
 }
 
-bool Transaction::commit() {
+Result<void> Transaction::commit() {
+    if (!begun_)
+        return begun_;
     if (!active_)
-        return false;
+        return Failure{"the transaction has ended"};
     if (store_detail::ThreadConnectionId() != connection_) {
         active_ = false;
-        store_detail::RecordError("the connection of the transaction was closed");
-        return false;
+        return Failure{"the connection of the transaction was closed"};
     }
     // On failure the transaction stays open, and the destructor rolls it back.
-    if (!RunSQL("COMMIT"))
-        return false;
-    active_ = false;
-    return true;
+    Result<void> committed = ExecuteSQL("COMMIT");
+    if (committed)
+        active_ = false;
+    return committed;
 }
 
 }  // namespace corpgather

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 // The database file SearchCom.mdb in the program folder: a SQLCipher database keyed with the
 // compiled-in password. Every thread has its own connection to the file (WAL, busy timeout);
 // a connection that could not be opened is tried again by the next statement of its thread,
@@ -16,16 +18,12 @@ std::string DatabasePath();
 
 // Opens this thread's connection now. A missing file is created with the empty schema; an
 // existing file that cannot be opened (wrong key, not a database, locked) is never touched.
-// On failure the error text is returned through `error`.
-bool OpenDatabase(std::string* error = nullptr);
+Result<void> OpenDatabase();
 
 // Closes this thread's connection; the next statement opens it again.
 void CloseDatabase();
 
-// The message of the last failure on this thread's connection.
-std::string LastDatabaseError();
-
-// A forward-only row set that the caller owns and reads; see OpenSQL.
+// A forward-only row set that the caller owns and reads; see OpenQuery.
 class Query final {
 public:
     Query();
@@ -35,8 +33,8 @@ public:
 
     bool isOpen() const;
     bool eof() const;
-    // True when the rows ended on an error rather than after the last row.
-    bool failed() const;
+    // A failure when the rows ended on an error rather than after the last row.
+    Result<void> status() const;
     void next();
     void close();
 
@@ -50,21 +48,25 @@ public:
     std::string text(int column) const;
 
 private:
-    friend bool OpenSQL(Query& query, const std::string& statement);
+    friend Result<void> OpenQuery(Query& query, const std::string& statement);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// Runs one statement that returns no rows. True when it ran. Never throws, shows and logs
-// nothing.
-bool RunSQL(const std::string& statement);
+// Runs one statement that returns no rows on this thread's connection. Never throws, shows
+// and logs nothing.
+Result<void> ExecuteSQL(const std::string& statement);
 
 // Replaces the query's statement and opens it on this thread's connection, positioned on the
-// first row. True when the query is open; on false it is closed. Never throws, shows and logs
-// nothing.
+// first row. On failure the query is closed. Never throws, shows and logs nothing.
+Result<void> OpenQuery(Query& query, const std::string& statement);
+
+// The same two, for callers to whom only success counts.
+bool RunSQL(const std::string& statement);
 bool OpenSQL(Query& query, const std::string& statement);
 
-// A prepared statement with bound parameters (1-based), for repeated writes.
+// A prepared statement with bound parameters (1-based), for repeated writes. A statement that
+// could not be prepared, or a binding that failed, makes the next exec() fail with its reason.
 class Statement final {
 public:
     explicit Statement(const std::string& sql);
@@ -72,12 +74,13 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool ok() const;
+    // Whether the statement could be prepared, and why not.
+    const Result<void>& prepared() const;
     void bind(int index, std::string_view text);
     void bind(int index, long long value);
     void bindNull(int index);
-    // Runs the statement, then resets it for the next bindings. True when it ran.
-    bool exec();
+    // Runs the statement, then resets it for the next bindings.
+    Result<void> exec();
     // Rows inserted, updated or deleted by the last exec.
     int changedRows() const;
 
@@ -94,10 +97,13 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // Whether BEGIN succeeded; work done after a failed BEGIN would not be atomic.
+    const Result<void>& begun() const { return begun_; }
     bool active() const { return active_; }
-    bool commit();
+    Result<void> commit();
 
 private:
+    Result<void> begun_;
     bool active_ = false;
     std::uint64_t connection_ = 0;
 };

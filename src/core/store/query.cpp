@@ -1,8 +1,8 @@
-#include <charconv>
 #include <vector>
 
 #include "store/connection.h"
 #include "store/database.h"
+#include "text/whole_number.h"
 
 namespace corpgather {
 namespace {
@@ -18,22 +18,15 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-long long wholeNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
-}
+// Text in a numeric column reads with blanks around it, and without a "+".
+constexpr WholeNumberRules kColumnText{.blanks = " "};
 
 }  // namespace
 
 struct Query::Impl {
     sqlite3_stmt* statement = nullptr;
     bool eof = true;
-    bool failed = false;
+    Result<void> status;
     std::vector<std::string> names;
 
     ~Impl() { sqlite3_finalize(statement); }
@@ -42,18 +35,16 @@ struct Query::Impl {
         sqlite3_finalize(statement);
         statement = nullptr;
         eof = true;
-        failed = false;
+        status = {};
         names.clear();
     }
 
-    // Steps to the next row; an error ends the rows and is recorded.
+    // Steps to the next row; an error ends the rows and is kept as the query's status.
     void step() {
         const int rc = sqlite3_step(statement);
         eof = rc != SQLITE_ROW;
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            failed = true;
-            store_detail::RecordError(sqlite3_db_handle(statement));
-        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            status = store_detail::FailureOf(sqlite3_db_handle(statement));
     }
 
     // The column of that name (ASCII letters in any case, as SQL names compare), or -1.
@@ -80,8 +71,8 @@ bool Query::eof() const {
     return impl_->eof;
 }
 
-bool Query::failed() const {
-    return impl_->failed;
+Result<void> Query::status() const {
+    return impl_->status;
 }
 
 void Query::next() {
@@ -116,7 +107,7 @@ long long Query::fieldInt(std::string_view name) const {
         case SQLITE_FLOAT:
             return static_cast<long long>(sqlite3_column_double(impl_->statement, column));
         case SQLITE_TEXT:
-            return wholeNumber(text(column));
+            return ParseWholeNumber(text(column), kColumnText).value_or(0);
         default:
             return 0;
     }
@@ -137,36 +128,40 @@ std::string Query::text(int column) const {
             static_cast<std::size_t>(sqlite3_column_bytes(impl_->statement, column))};
 }
 
-bool OpenSQL(Query& query, const std::string& statement) {
+Result<void> OpenQuery(Query& query, const std::string& statement) {
     try {
         query.close();
-        sqlite3* db = store_detail::ThreadConnection();
+        const Result<sqlite3*> db = store_detail::ThreadConnection();
         if (!db)
-            return false;
+            return db.failure();
         auto& impl = *query.impl_;
-        if (sqlite3_prepare_v2(db, statement.c_str(), -1, &impl.statement, nullptr) != SQLITE_OK) {
-            store_detail::RecordError(db);
+        if (sqlite3_prepare_v2(*db, statement.c_str(), -1, &impl.statement, nullptr) != SQLITE_OK) {
+            Failure failure = store_detail::FailureOf(*db);
             query.close();
-            return false;
+            return failure;
         }
-        if (!impl.statement) {
-            store_detail::RecordError("no statement to open");
-            return false;
-        }
+        if (!impl.statement)
+            return Failure{"no statement to open"};
         for (int i = 0; i < sqlite3_column_count(impl.statement); ++i) {
             const char* name = sqlite3_column_name(impl.statement, i);
             impl.names.emplace_back(name ? name : "");
         }
         impl.step();
-        if (impl.failed) {
+        Result<void> opened = impl.status;
+        if (!opened)
             query.close();
-            return false;
-        }
-        return true;
+        return opened;
+    } catch (const std::exception& error) {
+        query.close();
+        return Failure{error.what()};
     } catch (...) {
         query.close();
-        return false;
+        return Failure{"unknown error"};
     }
+}
+
+bool OpenSQL(Query& query, const std::string& statement) {
+    return OpenQuery(query, statement).ok();
 }
 
 }  // namespace corpgather

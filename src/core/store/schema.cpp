@@ -41,27 +41,31 @@ std::string companyTable() {
 constexpr const char* kCompanyIndex =
     "CREATE INDEX IF NOT EXISTS CompanyByTask ON Company (SearchID)";
 
-bool exec(sqlite3* db, const std::string& sql, std::string* error) {
+Result<void> exec(sqlite3* db, const std::string& sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    if (error)
-        *error = message ? message : sqlite3_errmsg(db);
+        return {};
+    Failure failure{message ? message : sqlite3_errmsg(db)};
     sqlite3_free(message);
-    return false;
+    return failure;
 }
 
 }  // namespace
 
-bool CreateSchema(sqlite3* db, std::string* error) {
-    if (!exec(db, "BEGIN IMMEDIATE", error))
-        return false;
-    if (exec(db, kSearchTaskTable, error) && exec(db, companyTable(), error) &&
-        exec(db, kCompanyIndex, error) && exec(db, "COMMIT", error)) {
-        return true;
+Result<void> CreateSchema(sqlite3* db) {
+    if (auto begun = exec(db, "BEGIN IMMEDIATE"); !begun)
+        return begun;
+    for (const std::string& sql :
+         {std::string(kSearchTaskTable), companyTable(), std::string(kCompanyIndex)}) {
+        if (auto made = exec(db, sql); !made) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return made;
+        }
     }
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    auto committed = exec(db, "COMMIT");
+    if (!committed)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return committed;
 }
 
 }  // namespace corpgather::store_detail

@@ -4,10 +4,12 @@
 
 #include <sqlite3.h>
 
+#include "base/result.h"
+
 namespace corpgather::store_detail {
 
 // Creates the tables and index of an empty database. Safe to run by several processes on the
 // same new file at once: it is one transaction of CREATE … IF NOT EXISTS.
-bool CreateSchema(sqlite3* db, std::string* error);
+Result<void> CreateSchema(sqlite3* db);
 
 }  // namespace corpgather::store_detail

@@ -1,6 +1,5 @@
 #include "store/settings.h"
 
-#include <charconv>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -9,36 +8,14 @@
 
 #include "base/app_paths.h"
 #include "store/settings_file.h"
+#include "text/whole_number.h"
 
 namespace corpgather {
 namespace {
 
 // Decimal, or hexadecimal after "0x"; a sign and surrounding blanks are allowed.
-std::optional<int> wholeNumber(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    unsigned long long magnitude = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return {};
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    if (magnitude > static_cast<unsigned long long>(limit))
-        return {};
-    return static_cast<int>(negative ? -static_cast<long long>(magnitude) : magnitude);
-}
+constexpr WholeNumberRules kOptionRules{
+    .blanks = " \t", .plusSign = true, .hexPrefix = true, .min = INT_MIN, .max = INT_MAX};
 
 // A missing key reads as an invalid value and one with a comma as a list: neither is a number.
 std::optional<std::string> textValue(const QVariantMap& settings, const char* key) {
@@ -53,8 +30,8 @@ int readOption(const char* key, int fallback) {
     if (!settings)
         return fallback;
     const auto text = textValue(*settings, (std::string("Option/") + key).c_str());
-    const auto number = text ? wholeNumber(*text) : std::nullopt;
-    return number ? *number : fallback;
+    const auto number = text ? ParseWholeNumber(*text, kOptionRules) : std::nullopt;
+    return number ? static_cast<int>(*number) : fallback;
 }
 
 // A trimmed text value; the target keeps its default when the key is missing or empty.
@@ -117,39 +94,30 @@ std::string GetUpdateInfoUrl() {
     return url;
 }
 
-bool WriteOptions(const std::map<std::string, int>& values, std::string* error) {
+Result<void> WriteOptions(const std::map<std::string, int>& values) {
     for (const auto& [key, value] : values) {
-        if (key.empty() || key.find_first_of("/\\") != std::string::npos) {
-            if (error)
-                *error = "not a key of section Option: \"" + key + '"';
-            return false;
-        }
+        if (key.empty() || key.find_first_of("/\\") != std::string::npos)
+            return Failure{"not a key of section Option: \"" + key + '"'};
     }
-    return store_detail::WriteSettingsFile(
-        [&](QSettings& settings) {
-            settings.beginGroup(QStringLiteral("Option"));
-            for (const auto& [key, value] : values) {
-                settings.setValue(QString::fromStdString(key), QString::number(value));
-            }
-            settings.endGroup();
-        },
-        error);
+    return store_detail::WriteSettingsFile([&](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("Option"));
+        for (const auto& [key, value] : values) {
+            settings.setValue(QString::fromStdString(key), QString::number(value));
+        }
+        settings.endGroup();
+    });
 }
 
-bool WriteHosts(const MarketplaceHosts& hosts, std::string* error) {
-    return store_detail::WriteSettingsFile(
-        [&](QSettings& settings) {
-            settings.beginGroup(QStringLiteral("Hosts"));
-            settings.setValue(QStringLiteral("Market"), QString::fromStdString(hosts.market));
-            settings.setValue(QStringLiteral("ShopSuffix"),
-                              QString::fromStdString(hosts.shopSuffix));
-            settings.setValue(QStringLiteral("CompanySite"),
-                              QString::fromStdString(hosts.companySite));
-            settings.setValue(QStringLiteral("MemberProfile"),
-                              QString::fromStdString(hosts.memberProfile));
-            settings.endGroup();
-        },
-        error);
+Result<void> WriteHosts(const MarketplaceHosts& hosts) {
+    return store_detail::WriteSettingsFile([&](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("Hosts"));
+        settings.setValue(QStringLiteral("Market"), QString::fromStdString(hosts.market));
+        settings.setValue(QStringLiteral("ShopSuffix"), QString::fromStdString(hosts.shopSuffix));
+        settings.setValue(QStringLiteral("CompanySite"), QString::fromStdString(hosts.companySite));
+        settings.setValue(QStringLiteral("MemberProfile"),
+                          QString::fromStdString(hosts.memberProfile));
+        settings.endGroup();
+    });
 }
 
 }  // namespace corpgather

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "base/result.h"
+
 // CorpGather.ini in the program folder. Getters read the file afresh on every call: a missing
 // key or a value that is no whole number (decimal, or hexadecimal with "0x") gives the default.
 namespace corpgather {
@@ -32,8 +34,8 @@ MarketplaceHosts GetHosts();
 std::string GetUpdateInfoUrl();
 
 // Writes the given keys of section Option (decimal) or section Hosts, keeping every other
-// section and key of the file. On failure nothing is half-written and the error is returned.
-bool WriteOptions(const std::map<std::string, int>& values, std::string* error = nullptr);
-bool WriteHosts(const MarketplaceHosts& hosts, std::string* error = nullptr);
+// section and key of the file. On failure nothing is half-written.
+Result<void> WriteOptions(const std::map<std::string, int>& values);
+Result<void> WriteHosts(const MarketplaceHosts& hosts);
 
 }  // namespace corpgather

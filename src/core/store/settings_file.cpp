@@ -49,10 +49,8 @@ std::optional<QByteArray> readWhole(const QString& path) {
     return content;
 }
 
-bool failed(std::string* error, const QString& message) {
-    if (error)
-        *error = message.toStdString();
-    return false;
+Failure failed(const QString& message) {
+    return Failure{message.toStdString()};
 }
 
 }  // namespace
@@ -86,37 +84,37 @@ std::shared_ptr<const QVariantMap> ReadSettingsFile() {
     return parsed;
 }
 
-bool WriteSettingsFile(const std::function<void(QSettings&)>& write, std::string* error) {
+Result<void> WriteSettingsFile(const std::function<void(QSettings&)>& write) {
     const QString path = iniPath();
     QByteArray content;
     QFile original(path);
     if (original.exists()) {
         if (!original.open(QIODevice::ReadOnly))
-            return failed(error, original.errorString());
+            return failed(original.errorString());
         content = original.readAll();
         original.close();
     }
     const auto copy = freshCopy(content);
     if (!copy)
-        return failed(error, "cannot make a working copy of " + path);
+        return failed("cannot make a working copy of " + path);
     {
         QSettings settings(copy->fileName(), QSettings::IniFormat);
         write(settings);
         settings.sync();
         if (settings.status() != QSettings::NoError) {
-            return failed(error, "cannot write the settings to " + copy->fileName());
+            return failed("cannot write the settings to " + copy->fileName());
         }
     }
     QFile edited(copy->fileName());
     if (!edited.open(QIODevice::ReadOnly))
-        return failed(error, edited.errorString());
+        return failed(edited.errorString());
     const QByteArray result = edited.readAll();
     QSaveFile target(path);
     if (!target.open(QIODevice::WriteOnly) || target.write(result) != result.size() ||
         !target.commit()) {
-        return failed(error, path + ": " + target.errorString());
+        return failed(path + ": " + target.errorString());
     }
-    return true;
+    return {};
 }
 
 }  // namespace corpgather::store_detail

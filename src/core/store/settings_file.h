@@ -6,6 +6,8 @@
 
 #include <QVariantMap>
 
+#include "base/result.h"
+
 class QSettings;
 
 // The settings file CorpGather.ini as QSettings sees it, without the staleness of Qt's
@@ -18,7 +20,7 @@ namespace corpgather::store_detail {
 std::shared_ptr<const QVariantMap> ReadSettingsFile();
 
 // Lets `write` change the file's current content and replaces the file with the result in one
-// step. On failure the file is left as it was and the error is returned.
-bool WriteSettingsFile(const std::function<void(QSettings&)>& write, std::string* error);
+// step. On failure the file is left as it was.
+Result<void> WriteSettingsFile(const std::function<void(QSettings&)>& write);
 
 }  // namespace corpgather::store_detail

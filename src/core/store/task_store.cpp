@@ -1,40 +1,28 @@
 #include "store/task_store.h"
 
-#include <charconv>
 #include <climits>
 #include <string_view>
 
 #include "store/database.h"
+#include "text/whole_number.h"
 
 namespace corpgather {
 namespace {
 
-// The decimal value of a text, with surrounding blanks allowed; nothing when it is no number.
+// Numbers of a new task arrive as text: decimal, with surrounding blanks and a sign allowed.
+constexpr WholeNumberRules kBigNumber{.blanks = " \t", .plusSign = true};
+constexpr WholeNumberRules kIntNumber{
+    .blanks = " \t", .plusSign = true, .min = INT_MIN, .max = INT_MAX};
+
 std::optional<long long> decimal(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    if (text.size() > 1 && text.front() == '+')
-        text.remove_prefix(1);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return {};
-    return value;
+    return ParseWholeNumber(text, kBigNumber);
 }
 
 std::optional<int> decimalInt(std::string_view text) {
-    const auto value = decimal(text);
-    if (!value || *value < INT_MIN || *value > INT_MAX)
+    const auto value = ParseWholeNumber(text, kIntNumber);
+    if (!value)
         return {};
     return static_cast<int>(*value);
-}
-
-bool failed(std::string* error, std::string message = LastDatabaseError()) {
-    if (error)
-        *error = std::move(message);
-    return false;
 }
 
 void bindOptional(Statement& statement, int index, std::optional<long long> value) {
@@ -92,21 +80,23 @@ std::string whereTask(int searchId) {
 
 }  // namespace
 
-std::optional<int> NextSearchID() {
+Result<int> NextSearchID() {
     Query query;
-    if (!OpenSQL(query, "SELECT (MAX(IFNULL(SearchID,0))+1) AS SearchID FROM SearchTask")) {
-        return {};
+    if (auto opened =
+            OpenQuery(query, "SELECT (MAX(IFNULL(SearchID,0))+1) AS SearchID FROM SearchTask");
+        !opened) {
+        return opened.failure();
     }
     return static_cast<int>(query.fieldInt("SearchID"));
 }
 
-bool AddTask(const TSearchTask& task, std::string* error) {
+Result<void> AddTask(const TSearchTask& task) {
     const auto searchId = decimalInt(task.SearchID);
     if (!searchId)
-        return failed(error, "SearchID is not a whole number: \"" + task.SearchID + '"');
+        return Failure{"SearchID is not a whole number: \"" + task.SearchID + '"'};
     const auto engineId = decimalInt(task.EngineID);
     if (!engineId)
-        return failed(error, "EngineID is not a whole number: \"" + task.EngineID + '"');
+        return Failure{"EngineID is not a whole number: \"" + task.EngineID + '"'};
     Statement insert(
         "INSERT INTO SearchTask (SearchID, EngineID, SearchEngine, SearchName, Url, Utf8, "
         "HttpMethod, TotalNum, TotalPage, TermName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -120,103 +110,117 @@ bool AddTask(const TSearchTask& task, std::string* error) {
     bindOptional(insert, 8, decimal(task.TotalNum));
     bindOptional(insert, 9, decimal(task.TotalPage));
     insert.bind(10, task.TermName);
-    if (!insert.ok() || !insert.exec())
-        return failed(error);
-    return true;
+    return insert.exec();
 }
 
-std::optional<TaskRow> ReadTask(int searchId) {
+Result<std::optional<TaskRow>> ReadTask(int searchId) {
     Query query;
-    if (!OpenSQL(query, "SELECT * FROM SearchTask" + whereTask(searchId)) || query.eof())
-        return {};
-    return taskRow(query);
+    if (auto opened = OpenQuery(query, "SELECT * FROM SearchTask" + whereTask(searchId)); !opened)
+        return opened.failure();
+    if (query.eof())
+        return std::optional<TaskRow>();
+    return std::optional<TaskRow>(taskRow(query));
 }
 
-std::vector<TaskRow> ListTasks() {
+Result<std::vector<TaskRow>> ListTasks() {
+    Query query;
+    if (auto opened = OpenQuery(query, "SELECT * FROM SearchTask WHERE Del=0 ORDER BY SearchID");
+        !opened) {
+        return opened.failure();
+    }
     std::vector<TaskRow> tasks;
-    Query query;
-    if (!OpenSQL(query, "SELECT * FROM SearchTask WHERE Del=0 ORDER BY SearchID"))
-        return tasks;
     for (; !query.eof(); query.next())
         tasks.push_back(taskRow(query));
+    if (auto read = query.status(); !read)
+        return read.failure();
     return tasks;
 }
 
-bool AddPageDone(int searchId) {
-    return RunSQL("UPDATE SearchTask SET Page=Page+1" + whereTask(searchId));
+Result<void> AddPageDone(int searchId) {
+    return ExecuteSQL("UPDATE SearchTask SET Page=Page+1" + whereTask(searchId));
 }
 
-bool MarkTaskFinishedInTable(int searchId) {
-    return RunSQL("UPDATE SearchTask SET IsFinish=1" + whereTask(searchId));
+Result<void> MarkTaskFinishedInTable(int searchId) {
+    return ExecuteSQL("UPDATE SearchTask SET IsFinish=1" + whereTask(searchId));
 }
 
-std::optional<long long> ReadNum(int searchId) {
+Result<std::optional<long long>> ReadNum(int searchId) {
     Query query;
-    if (!OpenSQL(query, "SELECT Num FROM SearchTask" + whereTask(searchId)) || query.eof()) {
-        return {};
+    if (auto opened = OpenQuery(query, "SELECT Num FROM SearchTask" + whereTask(searchId));
+        !opened) {
+        return opened.failure();
     }
-    return query.fieldInt("Num");
+    if (query.eof())
+        return std::optional<long long>();
+    return std::optional<long long>(query.fieldInt("Num"));
 }
 
-bool MarkTaskDeleted(int searchId) {
-    return RunSQL("UPDATE SearchTask SET Del=1" + whereTask(searchId));
+Result<void> MarkTaskDeleted(int searchId) {
+    return ExecuteSQL("UPDATE SearchTask SET Del=1" + whereTask(searchId));
 }
 
-std::unordered_set<std::string> StoredMemberIds(int searchId) {
+Result<std::unordered_set<std::string>> StoredMemberIds(int searchId) {
+    Query query;
+    if (auto opened = OpenQuery(query, "SELECT \"会员帐号\" FROM Company" + whereTask(searchId) +
+                                           " AND \"会员帐号\"<>''");
+        !opened) {
+        return opened.failure();
+    }
     std::unordered_set<std::string> ids;
-    Query query;
-    if (!OpenSQL(query, "SELECT \"会员帐号\" FROM Company" + whereTask(searchId) +
-                            " AND \"会员帐号\"<>''")) {
-        return ids;
-    }
     for (; !query.eof(); query.next())
         ids.insert(query.text(0));
+    if (auto read = query.status(); !read)
+        return read.failure();
     return ids;
 }
 
-bool CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows, std::string* error) {
+Result<void> CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows) {
     Transaction transaction;
-    if (!transaction.active())
-        return failed(error);
+    if (!transaction.begun())
+        return transaction.begun();
     Statement insert(insertCompanySql());
-    if (!insert.ok())
-        return failed(error);
+    if (!insert.prepared())
+        return insert.prepared();
     for (const CompanyRecord& row : rows) {
         insert.bind(1, static_cast<long long>(searchId));
         for (std::size_t i = 0; i < kCompanyColumnCount; ++i) {
             insert.bind(static_cast<int>(i) + 2, row.values[i]);
         }
-        if (!insert.exec())
-            return failed(error);
+        if (auto inserted = insert.exec(); !inserted)
+            return inserted;
     }
     Statement advance("UPDATE SearchTask SET InfoNum=InfoNum+?1, Num=Num+?1 WHERE SearchID=?2");
     advance.bind(1, static_cast<long long>(rows.size()));
     advance.bind(2, static_cast<long long>(searchId));
-    if (!advance.ok() || !advance.exec())
-        return failed(error);
+    if (auto advanced = advance.exec(); !advanced)
+        return advanced;
     // Rows without their task's counters would break Num = stored rows.
-    if (advance.changedRows() != 1) {
-        return failed(error, "task " + std::to_string(searchId) + " does not exist");
-    }
-    if (!transaction.commit())
-        return failed(error);
-    return true;
+    if (advance.changedRows() != 1)
+        return Failure{"task " + std::to_string(searchId) + " does not exist"};
+    return transaction.commit();
 }
 
-long long CountCompanies(int searchId) {
+Result<long long> CountCompanies(int searchId) {
     Query query;
-    if (!OpenSQL(query, "SELECT COUNT(*) AS Companies FROM Company" + whereTask(searchId)))
-        return 0;
+    if (auto opened =
+            OpenQuery(query, "SELECT COUNT(*) AS Companies FROM Company" + whereTask(searchId));
+        !opened) {
+        return opened.failure();
+    }
     return query.fieldInt("Companies");
 }
 
-bool PurgeDeletedTasks() {
+Result<void> PurgeDeletedTasks() {
     Transaction transaction;
-    return transaction.active() &&
-           RunSQL(
-               "DELETE FROM Company WHERE SearchID IN "
-               "(SELECT SearchID FROM SearchTask WHERE Del=1)") &&
-           RunSQL("DELETE FROM SearchTask WHERE Del=1") && transaction.commit();
+    if (!transaction.begun())
+        return transaction.begun();
+    for (const char* statement :
+         {"DELETE FROM Company WHERE SearchID IN (SELECT SearchID FROM SearchTask WHERE Del=1)",
+          "DELETE FROM SearchTask WHERE Del=1"}) {
+        if (auto deleted = ExecuteSQL(statement); !deleted)
+            return deleted;
+    }
+    return transaction.commit();
 }
 
 }  // namespace corpgather

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/result.h"
 #include "store/company_record.h"
 
 // The statements on table SearchTask and the batch writes to table Company.
@@ -43,37 +44,41 @@ struct TaskRow {
     int del = 0;
 };
 
+// Every statement answers with its outcome: a failure carries the database's reason and is
+// never reported as an empty or zero value.
+
 // One more than the largest SearchID, soft-deleted rows included; 0 on an empty table.
-std::optional<int> NextSearchID();
+Result<int> NextSearchID();
 
 // Appends the task row. Numeric columns take the decimal value of their text: SearchID and
 // EngineID must be whole numbers (else nothing is stored); HttpMethod, TotalNum and TotalPage
 // are NULL when their text is no number. The counters keep their default 0.
-bool AddTask(const TSearchTask& task, std::string* error = nullptr);
+Result<void> AddTask(const TSearchTask& task);
 
-std::optional<TaskRow> ReadTask(int searchId);
+// The task's row; nothing when there is no such task.
+Result<std::optional<TaskRow>> ReadTask(int searchId);
 
 // Tasks not marked deleted, in order of SearchID.
-std::vector<TaskRow> ListTasks();
+Result<std::vector<TaskRow>> ListTasks();
 
-bool AddPageDone(int searchId);              // UPDATE SearchTask SET Page=Page+1 …
-bool MarkTaskFinishedInTable(int searchId);  // UPDATE SearchTask SET IsFinish=1 …
-std::optional<long long> ReadNum(int searchId);
-bool MarkTaskDeleted(int searchId);
+Result<void> AddPageDone(int searchId);              // UPDATE SearchTask SET Page=Page+1 …
+Result<void> MarkTaskFinishedInTable(int searchId);  // UPDATE SearchTask SET IsFinish=1 …
+// The task's Num; nothing when there is no such task.
+Result<std::optional<long long>> ReadNum(int searchId);
+Result<void> MarkTaskDeleted(int searchId);
 
 // Member ids (non-empty) of the companies already stored for the task.
-std::unordered_set<std::string> StoredMemberIds(int searchId);
+Result<std::unordered_set<std::string>> StoredMemberIds(int searchId);
 
 // Stores the rows under searchId and advances the task's InfoNum and Num by their number in
 // one transaction: either all of it happens or none, so Num always counts the stored rows. A
-// task that does not exist fails. On failure the error text is returned.
-bool CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows,
-                        std::string* error = nullptr);
+// task that does not exist fails.
+Result<void> CommitCompanyBatch(int searchId, const std::vector<CompanyRecord>& rows);
 
 // The task's stored rows, counted.
-long long CountCompanies(int searchId);
+Result<long long> CountCompanies(int searchId);
 
 // Removes the tasks marked deleted and their companies.
-bool PurgeDeletedTasks();
+Result<void> PurgeDeletedTasks();
 
 }  // namespace corpgather

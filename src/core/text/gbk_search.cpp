@@ -1,5 +1,6 @@
 #include "text/gbk_search.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace corpgather {
@@ -26,10 +27,6 @@ bool hasZero(std::string_view text, size_t length) {
     return std::memchr(text.data(), '\0', length) != nullptr;
 }
 
-size_t visibleLength(std::string_view text) {
-    return text.substr(0, text.find('\0')).size();
-}
-
 }  // namespace
 
 size_t FindAtCharStart(std::string_view text, std::string_view needle) {
@@ -48,13 +45,13 @@ size_t FindAtCharStart(std::string_view text, std::string_view needle) {
 MarkedCut CutMarked(std::string_view source, std::string_view start, std::string_view end) {
     const size_t startAt = FindAtCharStart(source, start);
     if (startAt == npos || hasZero(source, startAt + start.size())) {
-        return {npos, visibleLength(source), {}};
+        return {npos, {}};
     }
     const std::string_view rest = source.substr(startAt + start.size());
     const size_t endAt = FindAtCharStart(rest, end);
     if (endAt == npos || hasZero(rest, endAt + end.size()))
-        return {startAt, startAt, {}};
-    return {startAt, startAt, rest.substr(0, endAt)};
+        return {startAt, {}};
+    return {startAt, rest.substr(0, endAt)};
 }
 
 GbkReadings::GbkReadings(std::string_view text)
@@ -73,6 +70,52 @@ bool GbkReadings::startsChar(size_t anchor, size_t pos) const {
     // Before they meet, the two readings never share a character start, and no byte is the
     // second of a character in both; so each byte there starts a character in exactly one.
     return pos >= meet_[anchor] ? start_[pos] : !start_[pos];
+}
+
+MarkedCutter::MarkedCutter(std::string_view text, std::string_view start, std::string_view end)
+    : text_(text),
+      startLength_(start.size()),
+      endLength_(end.size()),
+      readings_(text),
+      starts_(occurrencesOf(start)),
+      ends_(occurrencesOf(end)) {
+    for (size_t at = text.find('\0'); at != npos; at = text.find('\0', at + 1))
+        zeros_.push_back(at);
+}
+
+MarkedCutter::Occurrences MarkedCutter::occurrencesOf(std::string_view marker) const {
+    Occurrences occurrences;
+    for (size_t at = text_.find(marker); at != npos; at = text_.find(marker, at + 1)) {
+        (readings_.startsChar(0, at) ? occurrences.onStart : occurrences.offStart).push_back(at);
+    }
+    return occurrences;
+}
+
+size_t MarkedCutter::firstFrom(const Occurrences& occurrences, size_t from) const {
+    // Up to where the reading from `from` meets the one from the start, its characters begin
+    // exactly where the latter's do not; from there on both agree.
+    const size_t meet = readings_.meets(from);
+    const auto off =
+        std::lower_bound(occurrences.offStart.begin(), occurrences.offStart.end(), from);
+    if (off != occurrences.offStart.end() && *off < meet)
+        return *off;
+    const auto on = std::lower_bound(occurrences.onStart.begin(), occurrences.onStart.end(), meet);
+    return on == occurrences.onStart.end() ? npos : *on;
+}
+
+std::string_view MarkedCutter::cut(size_t from) const {
+    const size_t startAt = firstFrom(starts_, from);
+    if (startAt == npos)
+        return {};
+    const auto zero = std::lower_bound(zeros_.begin(), zeros_.end(), from);
+    const size_t visibleEnd = zero == zeros_.end() ? text_.size() : *zero;
+    const size_t textAt = startAt + startLength_;
+    if (textAt > visibleEnd)
+        return {};
+    const size_t endAt = firstFrom(ends_, textAt);
+    if (endAt == npos || endAt + endLength_ > visibleEnd)
+        return {};
+    return text_.substr(textAt, endAt - textAt);
 }
 
 }  // namespace corpgather

@@ -1,7 +1,6 @@
 #include "text/text_markers.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "text/byte_trim.h"
 #include "text/gbk.h"
@@ -80,59 +79,64 @@ int HeaderColumnIndex(std::string_view page, std::string_view anchor) {
     const size_t anchorAt = page.find(anchor);
     if (anchorAt == npos)
         return -1;
-    const std::string row = anchorRow(page, anchorAt);
-    std::string_view rest = row;
+    const std::string rowText = anchorRow(page, anchorAt);
+    const std::string_view row = rowText;
+    // Each round drops the row up to its first "</th>" and looks at the cell of the first "<th>"
+    // that is left. Neither search is started again from the front of what is left: the first
+    // "<th>" stays the same until a "</th>" after it is dropped, and the cells looked at in
+    // turn never overlap, so the count takes time linear in the row.
+    size_t open = row.find("<th>");
+    size_t close = row.find("</th>");
+    size_t lookedAt = npos;  // the "<th>" whose cell was seen to lack the anchor
     int k = 0;
-    for (size_t open = rest.find("<th>"); open != npos; open = rest.find("<th>")) {
-        const size_t cellEnd = rest.find("</th>", open);
-        const std::string_view cell =
-            rest.substr(open, cellEnd == npos ? npos : cellEnd + 5 - open);
-        if (cell.find(anchor) != npos)
-            break;
+    while (open != npos) {
+        if (open != lookedAt) {
+            const size_t cellEnd = row.find("</th>", open);
+            const std::string_view cell =
+                row.substr(open, cellEnd == npos ? npos : cellEnd + 5 - open);
+            if (cell.find(anchor) != npos)
+                break;
+            lookedAt = open;
+        }
         // Without any closing tag the cell runs to the end of the row: nothing follows it.
-        const size_t close = rest.find("</th>");
         if (close == npos)
             break;
-        rest.remove_prefix(close + 5);
+        const size_t left = close + 5;
         ++k;
+        if (open < left)
+            open = row.find("<th>", left);
+        close = row.find("</th>", left);
     }
     return k;
 }
 
 std::string JoinLinkTexts(std::string_view source, std::string_view start, std::string_view end) {
     std::string joined;
-    size_t from = 0;
-    size_t nextStart = source.find(start);
+    const size_t lastStart = source.rfind(start);
+    if (lastStart == npos)
+        return joined;
+    // Each round cuts the text from its own start; those cuts are answered by lookups rather
+    // than by searching the rest of the text again, which on a text without end markers would
+    // take time quadratic in it.
+    const MarkedCutter cutter(source, start, end);
     size_t nextEnd = source.find(end);
-    // End markers before a start marker make several rounds cut at the same start marker; the
-    // last cut is reused while the round's own reading of the text cannot find another.
-    std::optional<GbkReadings> readings;
-    size_t cutFrom = 0;
-    MarkedCut cut{};
-    for (bool first = true; nextStart != npos; first = false) {
-        bool sameCut = false;
-        if (!first && from <= cut.reach) {
-            if (!readings)
-                readings.emplace(source);
-            sameCut = readings->startsChar(cutFrom, from) ||
-                      nextStart >= std::max(readings->meets(from), readings->meets(cutFrom));
+    for (size_t from = 0, round = 0; from <= lastStart; ++round) {
+        const std::string_view text = cutter.cut(from);
+        // End markers before a start marker take its text again, once per marker: the joined
+        // text is cut at the length of the source so that this cannot grow beyond it.
+        const size_t room = source.size() - joined.size();
+        if ((round > 0 ? 1 : 0) + text.size() > room) {
+            if (round > 0 && room > 0)
+                joined += ',';
+            joined.append(text.substr(0, source.size() - joined.size()));
+            break;
         }
-        if (!sameCut) {
-            cut = CutMarked(source.substr(from), start, end);
-            cut.reach += from;
-            cutFrom = from;
-        }
-        if (!first)
+        if (round > 0)
             joined += ',';
-        joined += cut.text;
-
+        joined += text;
         if (nextEnd != npos && nextEnd < from)
             nextEnd = source.find(end, from);
         from = (nextEnd == npos ? from : nextEnd + 1) + end.size();
-        if (from >= source.size())
-            break;
-        if (nextStart < from)
-            nextStart = source.find(start, from);
     }
     return joined;
 }

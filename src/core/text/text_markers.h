@@ -49,7 +49,10 @@ std::string CutBetweenMarks(std::string_view source, std::string_view start, std
 // Joins the text before the first `separator` with the text after it, leading blanks removed.
 std::string JoinAtLineBreak(std::string_view source, std::string_view separator);
 
-// Replaces every occurrence of `oldText` by `newText` (which must not contain `oldText`).
+// Replaces the leftmost occurrence of `oldText` by `newText` again and again, also where a
+// replacement forms a new one, until none is left. With a `newText` as long as `oldText` or
+// longer, which could go on forever, an occurrence made wholly of inserted text stays: the
+// routine always ends, after at most as many replacements as the source has bytes.
 std::string ReplaceAllText(std::string_view oldText, std::string_view newText,
                            std::string_view source);
 

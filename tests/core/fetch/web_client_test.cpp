@@ -74,11 +74,12 @@ TEST_F(WebClientTest, FailuresAreReportedWithAReason) {
 }
 
 TEST_F(WebClientTest, ReadTimeOutCountsSilenceNotSlowness) {
-    client_.setReadTimeout(std::chrono::seconds(1));
+    RequestOptions options;
+    options.readTimeout = std::chrono::seconds(1);
     fault("kind=drip&param=300&times=1");  // data keeps coming, slowly
-    EXPECT_TRUE(client_.get(listing(1)).ok);
+    EXPECT_TRUE(client_.get(listing(1), options).ok);
     fault("kind=hang&param=30&times=1");
-    const FetchResult hung = client_.get(listing(1));
+    const FetchResult hung = client_.get(listing(1), options);
     EXPECT_FALSE(hung.ok);
     EXPECT_THAT(hung.error, HasSubstr("timed out"));
 }
@@ -93,15 +94,31 @@ TEST_F(WebClientTest, AbortEndsAFetchInFlightAndEveryLaterOne) {
     EXPECT_TRUE(client_.get(listing(2)).aborted);
 }
 
-TEST_F(WebClientTest, ProfileHeadersStayForEveryLaterRequest) {
+TEST_F(WebClientTest, BodyCapIsAnOptionOfTheRequest) {
+    RequestOptions small;
+    small.maxBodyBytes = 1000;
+    const FetchResult capped = client_.get(listing(1), small);
+    EXPECT_FALSE(capped.ok);
+    EXPECT_FALSE(capped.aborted);
+    EXPECT_THAT(capped.error, HasSubstr("larger than 1000 bytes"));
+    EXPECT_TRUE(client_.get(listing(1)).ok);
+}
+
+TEST_F(WebClientTest, ProfileHeadersGoWithTheRequestsThatAskForThem) {
+    RequestOptions profile;
+    profile.profileHeaders = true;
     client_.get(listing(1));
-    client_.useProfileHeaders();
-    client_.get(listing(1));
+    client_.get(listing(1), profile);
+    client_.get(listing(2), profile);
     client_.get(listing(2));
     const QJsonArray log = requests();
-    ASSERT_EQ(log.size(), 3);
-    const QJsonObject first = log[0].toObject()["headers"].toObject();
-    EXPECT_FALSE(first.contains("Accept-Charset"));
+    ASSERT_EQ(log.size(), 4);
+    for (const int plain : {0, 3}) {
+        const QJsonObject headers = log[plain].toObject()["headers"].toObject();
+        EXPECT_FALSE(headers.contains("Accept-Charset")) << plain;
+        EXPECT_FALSE(headers.contains("Content-Type")) << plain;
+        EXPECT_FALSE(headers.contains("User-Agent")) << plain;
+    }
     for (int i = 1; i < 3; ++i) {
         const QJsonObject headers = log[i].toObject()["headers"].toObject();
         EXPECT_EQ(headers["Accept-Charset"].toString(), "GBK");

@@ -121,7 +121,8 @@ protected:
         record[CompanyColumn::CompanyName] = str(company["name"]);
         record[CompanyColumn::SourceUrl] = str(company["sourceUrl"]);
         WebClient client;
-        CollectCompanyPages(record, client, hosts_);
+        RequestOptions options;
+        CollectCompanyPages(record, client, options, hosts_);
         return record;
     }
 

@@ -35,7 +35,7 @@ void setTaskColumns(int id, const std::string& assignments) {
 }
 
 TaskRow task(int id) {
-    return ReadTask(id).value();
+    return ReadTask(id).value().value();
 }
 
 // A listing of 3 pages × 20 companies whose pages need no fetch, unless a test asks for more.
@@ -163,7 +163,7 @@ TEST_F(CollectionRunTest, FailedListingPageIsLoggedAndStillCounted) {
     EXPECT_THAT(log, HasSubstr("500"));
 }
 
-TEST_F(CollectionRunTest, AddressWithoutPageNumberEndsStoppedWithoutFetching) {
+TEST_F(CollectionRunTest, AddressWithoutPageNumberEndsFailedWithoutFetching) {
     const int id = market_.addTask(
         market_.sim().baseUrl() + "/company/company_search.htm?keywords=abc&beginPage=x", 3);
     EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Failed);
@@ -197,6 +197,16 @@ TEST_F(CollectionRunTest, FailingCommitEndsTheRunUnfinishedAndReleasesTheLock) {
     EXPECT_THAT(market_.home().readFile("Log.txt"), HasSubstr("disk says no"));
     std::unique_lock lock(CompanyListLock(), std::try_to_lock);
     EXPECT_TRUE(lock.owns_lock());
+}
+
+TEST_F(CollectionRunTest, UnreadableStoredMembersEndTheRunFailedBeforeAnyFetch) {
+    const int id = market_.addTask(market_.listingUrl(1), 3);
+    ASSERT_TRUE(RunSQL("ALTER TABLE Company RENAME TO Gone"));
+    EXPECT_EQ(market_.runToEnd(id, observer_), RunOutcome::Failed);
+    EXPECT_TRUE(market_.requestTargets().empty());
+    EXPECT_EQ(task(id).isFinish, 0);
+    EXPECT_EQ(task(id).page, 0);
+    EXPECT_THAT(market_.home().readFile("Log.txt"), HasSubstr("no such table: Company"));
 }
 
 TEST_F(CollectionRunTest, IntervalPauseFollowsEveryIntervalDataRecords) {

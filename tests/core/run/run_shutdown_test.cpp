@@ -1,32 +1,52 @@
-#include <future>
+#include <cstdlib>
+#include <string>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include "support/run_fixture.h"
+#include "support/watchdog.h"
 
 namespace corpgather::test {
 namespace {
 
-// Runs `work` on another thread and tells whether it ended within the time-out, so a
-// deadlock fails the test instead of hanging it.
-bool endsWithin(std::chrono::seconds timeout, std::function<void()> work) {
-    auto done = std::async(std::launch::async, std::move(work));
-    return done.wait_for(timeout) == std::future_status::ready;
+using namespace std::chrono_literals;
+
+// Rounds of the start/pause/resume/stop test: a quick count by default, the full soak from
+// scripts/soak.sh (CORPGATHER_SHUTDOWN_ROUNDS). A round takes some 80 ms, mostly the run
+// thread's opening of the encrypted database.
+int shutdownRounds() {
+    const char* rounds = std::getenv("CORPGATHER_SHUTDOWN_ROUNDS");
+    return rounds ? std::atoi(rounds) : 200;
 }
+
+// A step that takes longer than this is taken for a deadlock.
+constexpr auto kStepLimit = 60s;
 
 class RunShutdownTest : public ::testing::Test {
 protected:
     RunShutdownTest()
         : market_({"--pages", "50", "--per-page", "20", "--layouts", "detail=1,unknown=1"}) {
-        HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=hang&match=beginPage=3%26");
+        // The task's first listing page never comes: its fetch stays in flight until aborted.
+        HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=hang&match=beginPage=1%26");
         id_ = market_.addTask(market_.listingUrl(1), 50);
     }
 
+    // How many marketplace pages the simulator has been asked for.
+    long long requestsSeen() {
+        const HttpResult stats = stats_.get(market_.sim().baseUrl() + "/__sim/stats");
+        return QJsonDocument::fromJson(QByteArray::fromStdString(stats.body))
+            .object()["requests"]
+            .toInteger(-1);
+    }
+
     SimulatedMarket market_;
+    HttpSession stats_;
     int id_ = 0;
 };
 
@@ -37,38 +57,61 @@ TEST_F(RunShutdownTest, DestroyingFromABusyDeliveryThreadDoesNotDeadlock) {
     RecordingObserver observer;
     auto run = std::make_unique<TThreadData>(id_, observer, &context);
     run->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(endsWithin(std::chrono::seconds(10), [&] { run.reset(); }));
+    std::this_thread::sleep_for(100ms);
+    Watchdog watchdog(kStepLimit);
+    watchdog.progress("destroying a run that waits for its delivery thread");
+    run.reset();
     EXPECT_TRUE(observer.events().empty());
 }
 
-// Start, pause, resume and stop in a tight loop, with reports delivered to an event loop
-// on another thread and a listing fetch that hangs.
-TEST_F(RunShutdownTest, StartPauseStopLoopNeverDeadlocks) {
+// Start, pause, resume and stop over and over, each stop coming while the run's listing fetch
+// hangs in the simulator, with reports delivered to an event loop on another thread. Every run
+// must end stopped; a step that never ends aborts the test through the watchdog.
+TEST_F(RunShutdownTest, StopsWhileTheFetchHangsNeverDeadlock) {
     QThread deliveryThread;
     deliveryThread.start();
     QObject context;
     context.moveToThread(&deliveryThread);
     RecordingObserver observer;
-
-    const bool ended = endsWithin(std::chrono::seconds(120), [&] {
-        for (int round = 0; round < 200; ++round) {
+    const int rounds = shutdownRounds();
+    {
+        Watchdog watchdog(kStepLimit);
+        for (int round = 0; round < rounds; ++round) {
+            const std::string at =
+                "round " + std::to_string(round + 1) + " of " + std::to_string(rounds) + ": ";
+            watchdog.progress(at + "starting");
+            const long long before = requestsSeen();
             TThreadData run(id_, observer, &context);
             run.start();
-            if (round % 3 == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
-            run.pause();
+            watchdog.progress(at + "waiting for the listing fetch to reach the simulator");
+            while (requestsSeen() == before)
+                std::this_thread::sleep_for(200us);
             if (round % 2)
+                run.pause();
+            if (round % 4 == 1)
                 run.resume();
+            watchdog.progress(at + "stopping with the fetch in flight");
             run.stop();
+            run.wait();
+            ASSERT_FALSE(run.isAlive());
         }
-    });
-    EXPECT_TRUE(ended);
-    QMetaObject::invokeMethod(
-        &context, [&] { context.moveToThread(QCoreApplication::instance()->thread()); },
-        Qt::BlockingQueuedConnection);
+        watchdog.progress("taking the last reports");
+        QMetaObject::invokeMethod(
+            &context, [&] { context.moveToThread(QCoreApplication::instance()->thread()); },
+            Qt::BlockingQueuedConnection);
+    }
     deliveryThread.quit();
     deliveryThread.wait();
+
+    long long stopped = 0;
+    for (const RecordingObserver::Event& event : observer.events()) {
+        EXPECT_NE(event.kind, RecordingObserver::Event::Stored);
+        if (event.kind == RecordingObserver::Event::Ended) {
+            EXPECT_EQ(event.outcome, RunOutcome::Stopped);
+            ++stopped;
+        }
+    }
+    EXPECT_EQ(stopped, rounds);
 }
 
 }  // namespace

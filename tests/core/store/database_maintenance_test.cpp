@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 
 long long count(const std::string& table) {
     Query query;
-    EXPECT_TRUE(OpenSQL(query, "SELECT count(*) FROM " + table)) << LastDatabaseError();
+    EXPECT_TRUE(test::Succeeded(OpenQuery(query, "SELECT count(*) FROM " + table)));
     return query.isOpen() ? query.fieldInt("count(*)") : -1;
 }
 
@@ -32,7 +32,7 @@ std::vector<std::string> allRows() {
     for (const char* sql :
          {"SELECT * FROM SearchTask ORDER BY SearchID", "SELECT * FROM Company ORDER BY ID"}) {
         Query query;
-        EXPECT_TRUE(OpenSQL(query, sql)) << LastDatabaseError();
+        EXPECT_TRUE(test::Succeeded(OpenQuery(query, sql)));
         for (; !query.eof(); query.next()) {
             std::string row;
             for (int column = 0; column < query.columnCount(); ++column)
@@ -52,8 +52,7 @@ void addTaskWithCompanies(int searchId, int companies, const std::string& filler
         rows[i].values[0] = "member" + std::to_string(i);
         rows[i].values[static_cast<std::size_t>(CompanyColumn::Introduction)] = filler;
     }
-    std::string error;
-    ASSERT_TRUE(CommitCompanyBatch(searchId, rows, &error)) << error;
+    ASSERT_TRUE(test::Succeeded(CommitCompanyBatch(searchId, rows)));
 }
 
 TEST(DatabaseMaintenanceTest, ClearEmptiesBothTables) {
@@ -61,8 +60,7 @@ TEST(DatabaseMaintenanceTest, ClearEmptiesBothTables) {
     addTaskWithCompanies(0, 3);
     addTaskWithCompanies(1, 2);
 
-    std::string error;
-    ASSERT_TRUE(ClearDatabase(&error)) << error;
+    ASSERT_TRUE(test::Succeeded(ClearDatabase()));
     EXPECT_EQ(count("SearchTask"), 0);
     EXPECT_EQ(count("Company"), 0);
     EXPECT_EQ(NextSearchID(), 0);
@@ -75,9 +73,9 @@ TEST(DatabaseMaintenanceTest, ClearThatFailsHalfWayChangesNothing) {
         RunSQL("CREATE TRIGGER KeepCompanies BEFORE DELETE ON Company "
                "BEGIN SELECT RAISE(ABORT, 'companies are kept'); END"));
 
-    std::string error;
-    EXPECT_FALSE(ClearDatabase(&error));
-    EXPECT_THAT(error, HasSubstr("companies are kept"));
+    const auto cleared = ClearDatabase();
+    EXPECT_FALSE(cleared);
+    EXPECT_THAT(cleared.error(), HasSubstr("companies are kept"));
     EXPECT_EQ(count("SearchTask"), 1);
     EXPECT_EQ(count("Company"), 3);
     // The failed clear left no transaction open.
@@ -106,8 +104,7 @@ TEST(DatabaseMaintenanceTest, CompactionShrinksTheFileAndKeepsKeyAndContents) {
         CloseDatabase();
     });
     opened.get_future().wait();
-    std::string error;
-    EXPECT_TRUE(CompactDatabase(&error)) << error;
+    EXPECT_TRUE(test::Succeeded(CompactDatabase()));
     compacted.set_value();
     other.join();
 
@@ -132,8 +129,7 @@ TEST(DatabaseMaintenanceTest, CompactionRemovesALeftoverTemporaryFile) {
     const auto rows = allRows();
     home.writeFile("SearchCom.mdb.tmp", "left from an earlier compaction");
 
-    std::string error;
-    ASSERT_TRUE(CompactDatabase(&error)) << error;
+    ASSERT_TRUE(test::Succeeded(CompactDatabase()));
     EXPECT_FALSE(std::filesystem::exists(home.file("SearchCom.mdb.tmp")));
     EXPECT_EQ(allRows(), rows);
 }
@@ -143,9 +139,9 @@ TEST(DatabaseMaintenanceTest, CompactionOfAFileThatCannotBeOpenedFailsAndKeepsIt
     const std::string content(8192, '\x5a');
     home.writeFile("SearchCom.mdb", content);
 
-    std::string error;
-    EXPECT_FALSE(CompactDatabase(&error));
-    EXPECT_FALSE(error.empty());
+    const auto compacted = CompactDatabase();
+    EXPECT_FALSE(compacted);
+    EXPECT_FALSE(compacted.error().empty());
     CloseDatabase();
     EXPECT_EQ(home.readFile("SearchCom.mdb"), content);
 }

@@ -27,7 +27,7 @@ using ::testing::Not;
 std::vector<std::string> columnTexts(const std::string& sql, int column = 0) {
     std::vector<std::string> texts;
     Query query;
-    EXPECT_TRUE(OpenSQL(query, sql)) << sql << ": " << LastDatabaseError();
+    EXPECT_TRUE(test::Succeeded(OpenQuery(query, sql))) << sql;
     for (; !query.eof(); query.next())
         texts.push_back(query.text(column));
     return texts;
@@ -43,8 +43,7 @@ std::set<std::string> folderListing(const std::filesystem::path& folder) {
 
 TEST(DatabaseTest, MissingFileIsCreatedWithTheSchema) {
     test::TempHome home;
-    std::string error;
-    ASSERT_TRUE(OpenDatabase(&error)) << error;
+    ASSERT_TRUE(test::Succeeded(OpenDatabase()));
     EXPECT_TRUE(std::filesystem::exists(home.file("SearchCom.mdb")));
 
     EXPECT_THAT(columnTexts("PRAGMA table_info(SearchTask)", 1),
@@ -79,8 +78,10 @@ TEST(DatabaseTest, ConnectionsCreatingTheFileAtOnceAllOpenIt) {
                 --waiting;
                 while (waiting > 0)
                     std::this_thread::yield();
-                if (!OpenDatabase(&errors[i]) || !NextSearchID())
-                    errors[i] += "failed";
+                if (const auto opened = OpenDatabase(); !opened)
+                    errors[i] = opened.error() + " failed";
+                else if (const auto next = NextSearchID(); !next)
+                    errors[i] = next.error() + " failed";
             });
         }
         for (auto& thread : threads)
@@ -101,14 +102,15 @@ TEST(DatabaseTest, FileIsEncryptedWithTheCompiledInPassword) {
     EXPECT_NE(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
     EXPECT_EQ(bytes.find("灯具"), std::string::npos);
 
-    std::string error;
-    EXPECT_FALSE(OpenDatabaseFile(home.file("SearchCom.mdb"), "", &error));
-    EXPECT_THAT(error, HasSubstr("not a database"));
+    const auto plain = OpenDatabaseFile(home.file("SearchCom.mdb"), "");
+    EXPECT_FALSE(plain);
+    EXPECT_THAT(plain.error(), HasSubstr("not a database"));
     CloseDatabase();
 
     const auto task = ReadTask(7);
-    ASSERT_TRUE(task);
-    EXPECT_EQ(task->termName, "灯具");
+    ASSERT_TRUE(test::Succeeded(task));
+    ASSERT_TRUE(*task);
+    EXPECT_EQ((*task)->termName, "灯具");
 }
 
 // Bytes of a SQLite file made with `key` (empty: plain), holding a table of its own.
@@ -140,15 +142,18 @@ TEST(DatabaseTest, FileThatCannotBeOpenedIsNeverTouched) {
         home.writeFile("SearchCom.mdb", content);
         const auto listing = folderListing(home.path());
 
-        std::string error;
-        EXPECT_FALSE(OpenDatabase(&error));
-        EXPECT_THAT(error, Not(IsEmpty()));
+        const auto opened = OpenDatabase();
+        EXPECT_FALSE(opened);
+        EXPECT_THAT(opened.error(), Not(IsEmpty()));
         EXPECT_FALSE(RunSQL("CREATE TABLE IF NOT EXISTS Company (ID INTEGER)"));
         Query query;
         EXPECT_FALSE(OpenSQL(query, "SELECT count(*) FROM sqlite_master"));
         EXPECT_FALSE(query.isOpen());
         EXPECT_FALSE(NextSearchID());
         EXPECT_FALSE(CommitCompanyBatch(0, {CompanyRecord{}}));
+        EXPECT_FALSE(ListTasks());
+        EXPECT_FALSE(StoredMemberIds(0));
+        EXPECT_FALSE(CountCompanies(0));
 
         CloseDatabase();
         EXPECT_EQ(home.readFile("SearchCom.mdb"), content);
@@ -163,18 +168,19 @@ TEST(DatabaseTest, FileThatCannotBeOpenedIsNeverTouched) {
 TEST(DatabaseTest, FailingStatementsReturnFalse) {
     test::TempHome home;
     EXPECT_FALSE(RunSQL("UPDATE Missing SET Num=1"));
-    EXPECT_THAT(LastDatabaseError(), HasSubstr("no such table"));
+    EXPECT_THAT(ExecuteSQL("UPDATE Missing SET Num=1").error(), HasSubstr("no such table"));
     EXPECT_FALSE(RunSQL("UPDATE SearchTask SET"));
 
     Query query;
     EXPECT_FALSE(OpenSQL(query, "SELECT * FROM Missing"));
     EXPECT_FALSE(query.isOpen());
+    EXPECT_THAT(OpenQuery(query, "SELECT * FROM Missing").error(), HasSubstr("no such table"));
     EXPECT_FALSE(OpenSQL(query, "   "));
     EXPECT_FALSE(query.isOpen());
 
     Statement statement("INSERT INTO Missing VALUES (?)");
-    EXPECT_FALSE(statement.ok());
-    EXPECT_FALSE(statement.exec());
+    EXPECT_FALSE(statement.prepared());
+    EXPECT_THAT(statement.exec().error(), HasSubstr("no such table"));
 }
 
 TEST(DatabaseTest, QueryOverEmptyTableIsAtEndAtOnce) {
@@ -183,7 +189,7 @@ TEST(DatabaseTest, QueryOverEmptyTableIsAtEndAtOnce) {
     ASSERT_TRUE(OpenSQL(query, "SELECT * FROM SearchTask"));
     EXPECT_TRUE(query.isOpen());
     EXPECT_TRUE(query.eof());
-    EXPECT_FALSE(query.failed());
+    EXPECT_TRUE(query.status());
     EXPECT_EQ(query.columnCount(), 15);
     EXPECT_EQ(query.fieldInt("SearchID"), 0);
 }
@@ -210,7 +216,7 @@ TEST(DatabaseTest, QueryReadsFieldsByName) {
     EXPECT_EQ(query.fieldInt("Utf8"), 12);
     query.next();
     EXPECT_TRUE(query.eof());
-    EXPECT_FALSE(query.failed());
+    EXPECT_TRUE(query.status());
 }
 
 TEST(DatabaseTest, ConnectionFollowsTheProgramFolder) {
@@ -263,11 +269,10 @@ TEST(DatabaseTest, ThreadsWriteAtOnceThroughTheirOwnConnections) {
         threads.emplace_back([&, task] {
             const std::vector<CompanyRecord> batch(kRows, record);
             for (int i = 0; i < kBatches && errors[task].empty(); ++i) {
-                std::string error;
-                if (!CommitCompanyBatch(task, batch, &error))
-                    errors[task] = error;
-                if (!AddPageDone(task))
-                    errors[task] = LastDatabaseError();
+                if (const auto committed = CommitCompanyBatch(task, batch); !committed)
+                    errors[task] = committed.error();
+                if (const auto counted = AddPageDone(task); !counted)
+                    errors[task] = counted.error();
             }
         });
     }
@@ -278,7 +283,7 @@ TEST(DatabaseTest, ThreadsWriteAtOnceThroughTheirOwnConnections) {
         EXPECT_EQ(errors[task], "") << "task " << task;
         EXPECT_EQ(CountCompanies(task), kBatches * kRows);
         EXPECT_EQ(ReadNum(task), kBatches * kRows);
-        EXPECT_EQ(ReadTask(task)->page, kBatches);
+        EXPECT_EQ(ReadTask(task).value().value().page, kBatches);
     }
 }
 

@@ -120,11 +120,9 @@ TEST(SettingsTest, WritersKeepEveryOtherSectionAndKey) {
     home.writeFile("CorpGather.ini",
                    "[Window]\nLeft=10\nTitle=采集\n[Option]\nTryNum=4\nTimeOut=9\n"
                    "[Hosts]\nMarket=127.0.0.1:18080\n");
-    std::string error;
-    ASSERT_TRUE(WriteOptions({{"TimeOut", 30}, {"Display", 100}}, &error)) << error;
-    ASSERT_TRUE(
-        WriteHosts({"m.localhost:1", ".s.localhost:2", "c.localhost:3", "p.localhost:4"}, &error))
-        << error;
+    ASSERT_TRUE(test::Succeeded(WriteOptions({{"TimeOut", 30}, {"Display", 100}})));
+    ASSERT_TRUE(test::Succeeded(
+        WriteHosts({"m.localhost:1", ".s.localhost:2", "c.localhost:3", "p.localhost:4"})));
 
     EXPECT_EQ(GetTimeOut(), 30);
     EXPECT_EQ(GetDisplay(), 100);
@@ -183,10 +181,10 @@ TEST(SettingsTest, FailedWriteLeavesTheFileAsItWas) {
         ReadOnlyFolder readOnly(home.path());
         if (!readOnly.holds())
             GTEST_SKIP() << "the folder cannot be made read-only here";
-        std::string error;
-        EXPECT_FALSE(WriteOptions({{"TimeOut", 30}}, &error));
-        EXPECT_THAT(error, Not(IsEmpty()));
-        EXPECT_FALSE(WriteHosts(GetHosts(), &error));
+        const auto written = WriteOptions({{"TimeOut", 30}});
+        EXPECT_FALSE(written);
+        EXPECT_THAT(written.error(), Not(IsEmpty()));
+        EXPECT_FALSE(WriteHosts(GetHosts()));
         EXPECT_EQ(GetTimeOut(), 9);
     }
     EXPECT_EQ(home.readFile("CorpGather.ini"), content);
@@ -196,9 +194,9 @@ TEST(SettingsTest, FailedWriteLeavesTheFileAsItWas) {
 
     const auto missing = home.path() / "missing";
     SetAppPathOverride(missing.string());
-    std::string error;
-    EXPECT_FALSE(WriteOptions({{"TimeOut", 30}}, &error));
-    EXPECT_THAT(error, Not(IsEmpty()));
+    const auto written = WriteOptions({{"TimeOut", 30}});
+    EXPECT_FALSE(written);
+    EXPECT_THAT(written.error(), Not(IsEmpty()));
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 

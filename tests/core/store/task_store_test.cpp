@@ -33,6 +33,11 @@ CompanyRecord company(const std::string& memberId) {
     return record;
 }
 
+// The row of a task that must exist.
+TaskRow taskRow(int searchId) {
+    return ReadTask(searchId).value().value();
+}
+
 std::vector<CompanyRecord> companies(int count, const std::string& prefix) {
     std::vector<CompanyRecord> rows;
     for (int i = 0; i < count; ++i)
@@ -67,10 +72,9 @@ TEST(TaskStoreTest, NextSearchIdIsOneMoreThanTheLargest) {
 
 TEST(TaskStoreTest, NewTaskHasZeroCountersAndIsNotDeleted) {
     test::TempHome home;
-    std::string error;
-    ASSERT_TRUE(AddTask(taskText(3), &error)) << error;
+    ASSERT_TRUE(test::Succeeded(AddTask(taskText(3))));
 
-    const auto task = ReadTask(3);
+    const auto task = ReadTask(3).value();
     ASSERT_TRUE(task);
     EXPECT_EQ(task->searchEngine, "2alibaba.cfg");
     EXPECT_EQ(task->searchName, "阿里巴巴");
@@ -98,7 +102,7 @@ TEST(TaskStoreTest, AddTaskConvertsNumbersFromText) {
     text.TotalNum = "";
     text.TotalPage = "约10页";
     ASSERT_TRUE(AddTask(text));
-    const auto task = ReadTask(1);
+    const auto task = ReadTask(1).value();
     ASSERT_TRUE(task);
     EXPECT_EQ(task->engineId, 2);
     EXPECT_EQ(task->httpMethod, 0);
@@ -120,11 +124,11 @@ TEST(TaskStoreTest, AddTaskConvertsNumbersFromText) {
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
-        std::string error;
-        EXPECT_FALSE(AddTask(r.task, &error));
-        EXPECT_FALSE(error.empty());
+        const auto added = AddTask(r.task);
+        EXPECT_FALSE(added);
+        EXPECT_FALSE(added.error().empty());
     }
-    EXPECT_EQ(ListTasks().size(), 1u);
+    EXPECT_EQ(ListTasks().value().size(), 1u);
 }
 
 TEST(TaskStoreTest, CountersAndMarks) {
@@ -136,11 +140,11 @@ TEST(TaskStoreTest, CountersAndMarks) {
     EXPECT_TRUE(MarkTaskFinishedInTable(1));
     EXPECT_TRUE(MarkTaskDeleted(2));
 
-    EXPECT_EQ(ReadTask(1)->page, 2);
-    EXPECT_EQ(ReadTask(1)->isFinish, 1);
-    EXPECT_EQ(ReadTask(2)->page, 0);
-    EXPECT_EQ(ReadTask(2)->del, 1);
-    const auto listed = ListTasks();
+    EXPECT_EQ(taskRow(1).page, 2);
+    EXPECT_EQ(taskRow(1).isFinish, 1);
+    EXPECT_EQ(taskRow(2).page, 0);
+    EXPECT_EQ(taskRow(2).del, 1);
+    const auto listed = ListTasks().value();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].searchId, 1);
     EXPECT_EQ(ReadNum(1), 0);
@@ -152,21 +156,20 @@ TEST(TaskStoreTest, BatchStoresRowsAndAdvancesCounters) {
     test::TempHome home;
     ASSERT_TRUE(AddTask(taskText(1)));
     ASSERT_TRUE(AddTask(taskText(2)));
-    std::string error;
-    ASSERT_TRUE(CommitCompanyBatch(1, companies(25, "a"), &error)) << error;
+    ASSERT_TRUE(test::Succeeded(CommitCompanyBatch(1, companies(25, "a"))));
     auto last = companies(3, "b");
     last[2][CompanyColumn::MemberId] = "";
     last[1][CompanyColumn::Introduction] = "专业生产'各类'灯具;\n\"质量\"第一";
-    ASSERT_TRUE(CommitCompanyBatch(1, last, &error)) << error;
-    ASSERT_TRUE(CommitCompanyBatch(2, {company("c0")}, &error)) << error;
+    ASSERT_TRUE(test::Succeeded(CommitCompanyBatch(1, last)));
+    ASSERT_TRUE(test::Succeeded(CommitCompanyBatch(2, {company("c0")})));
 
-    EXPECT_EQ(ReadTask(1)->num, 28);
-    EXPECT_EQ(ReadTask(1)->infoNum, 28);
+    EXPECT_EQ(taskRow(1).num, 28);
+    EXPECT_EQ(taskRow(1).infoNum, 28);
     EXPECT_EQ(CountCompanies(1), 28);
     EXPECT_EQ(CountCompanies(2), 1);
-    EXPECT_EQ(StoredMemberIds(1).size(), 27u);
-    EXPECT_TRUE(StoredMemberIds(1).count("b1"));
-    EXPECT_THAT(StoredMemberIds(2), UnorderedElementsAre("c0"));
+    EXPECT_EQ(StoredMemberIds(1).value().size(), 27u);
+    EXPECT_TRUE(StoredMemberIds(1).value().count("b1"));
+    EXPECT_THAT(StoredMemberIds(2).value(), UnorderedElementsAre("c0"));
 
     Query query;
     ASSERT_TRUE(OpenSQL(query, "SELECT * FROM Company WHERE 会员帐号='b1'"));
@@ -205,19 +208,37 @@ TEST(TaskStoreTest, FailedBatchStoresNothingAndKeepsCounters) {
         ASSERT_TRUE(CommitCompanyBatch(1, companies(5, "a")));
         ASSERT_TRUE(RunSQL(c.sabotage));
 
-        std::string error;
-        EXPECT_FALSE(CommitCompanyBatch(c.searchId, companies(4, "x"), &error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(ReadTask(1)->num, 5);
-        EXPECT_EQ(ReadTask(1)->infoNum, 5);
+        const auto committed = CommitCompanyBatch(c.searchId, companies(4, "x"));
+        EXPECT_FALSE(committed);
+        EXPECT_FALSE(committed.error().empty());
+        EXPECT_EQ(taskRow(1).num, 5);
+        EXPECT_EQ(taskRow(1).infoNum, 5);
 
         // Nothing of the failed batch stays behind, and no transaction is left open.
-        ASSERT_TRUE(RunSQL(c.repair)) << LastDatabaseError();
+        ASSERT_TRUE(test::Succeeded(ExecuteSQL(c.repair)));
         EXPECT_EQ(CountCompanies(1), 5);
         EXPECT_EQ(CountCompanies(9), 0);
-        EXPECT_TRUE(CommitCompanyBatch(1, companies(2, "y"), &error)) << error;
-        EXPECT_EQ(ReadTask(1)->num, 7);
+        EXPECT_TRUE(test::Succeeded(CommitCompanyBatch(1, companies(2, "y"))));
+        EXPECT_EQ(taskRow(1).num, 7);
     }
+}
+
+TEST(TaskStoreTest, ReadsFailWithTheReasonInsteadOfLookingEmpty) {
+    test::TempHome home;
+    ASSERT_TRUE(AddTask(taskText(1)));
+    ASSERT_TRUE(CommitCompanyBatch(1, companies(2, "a")));
+    ASSERT_TRUE(RunSQL("ALTER TABLE Company RENAME TO GoneCompany"));
+    ASSERT_TRUE(RunSQL("ALTER TABLE SearchTask RENAME TO GoneTask"));
+    const std::pair<const char*, std::string> failures[] = {
+        {"StoredMemberIds", StoredMemberIds(1).error()},
+        {"CountCompanies", CountCompanies(1).error()},
+        {"ListTasks", ListTasks().error()},
+        {"ReadTask", ReadTask(1).error()},
+        {"ReadNum", ReadNum(1).error()},
+        {"NextSearchID", NextSearchID().error()},
+    };
+    for (const auto& [read, error] : failures)
+        EXPECT_THAT(error, HasSubstr("no such table")) << read;
 }
 
 TEST(TaskStoreTest, PurgeRemovesDeletedTasksWithTheirCompanies) {
@@ -235,7 +256,7 @@ TEST(TaskStoreTest, PurgeRemovesDeletedTasksWithTheirCompanies) {
     EXPECT_EQ(CountCompanies(1), 0);
     EXPECT_EQ(CountCompanies(3), 0);
     EXPECT_EQ(CountCompanies(2), 2);
-    EXPECT_EQ(ReadTask(2)->num, 2);
+    EXPECT_EQ(taskRow(2).num, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/literal_markers.h"
 #include "text/gbk.h"
 
 namespace corpgather {
@@ -12,6 +13,13 @@ namespace {
 
 std::string gbk(std::string_view utf8) {
     return Utf8ToGbk(utf8);
+}
+
+std::string repeat(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 // Extension characters whose trail bytes are "[" and "]", so a bracket marker can match inside
@@ -106,6 +114,27 @@ TEST(HeaderColumnIndex, CountsTheHeaderCellsBeforeTheAnchorsCell) {
     EXPECT_EQ(HeaderColumnIndex(third, "<th>missing</th>"), -1);
 }
 
+// Rows that made the count search its row again from the front once per closing tag.
+TEST(HeaderColumnIndex, HostileRowsCountAsTheRoundsDo) {
+    const std::string x = "<th>X</th>";
+    const std::vector<std::pair<const char*, std::string>> pages = {
+        {"closing tags before the anchor's cell", "<tr>" + repeat("</th>", 3000) + x + "</tr>"},
+        {"opening tags without closing ones", "<tr>" + repeat("<th>", 3000) + x + "</tr>"},
+        {"closing tags before a far opening one",
+         "<tr>" + repeat("a</th>", 2000) + "<th>" + repeat("b", 4000) + x + "</tr>"},
+        {"cells after the anchor", "<tr><th>a</th>" + x + repeat("<th>b</th>", 2000) + "</tr>"},
+        {"marker prefixes", "<tr>" + repeat("<t</t<th</th", 1000) + x + "</tr>"},
+        {"many cells before", "<tr>" + repeat("<th>a</th>", 2000) + x + "</tr>"},
+        {"no row start", repeat("</th><th>", 1000) + x},
+        {"no row end", "<tr>" + repeat("<th>a</th>", 500) + x + repeat("</th>", 500)},
+    };
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(HeaderColumnIndex(page, x), test::LiteralHeaderColumnIndex(page, x));
+    }
+    EXPECT_EQ(HeaderColumnIndex("<tr>" + repeat("<th>a</th>", 2000) + x + "</tr>", x), 2000);
+}
+
 TEST(JoinLinkTexts, JoinsTheTextOfEachLink) {
     const std::string a = "target=\"_blank\">";
     const std::vector<CutCase> cases = {
@@ -126,6 +155,35 @@ TEST(JoinLinkTexts, JoinsTheTextOfEachLink) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(JoinLinkTexts(c.source, c.start, c.end), c.expected);
     }
+}
+
+// Texts that made each round search the rest of the text again, and one whose joined texts
+// would grow quadratically.
+TEST(JoinLinkTexts, HostileTextsJoinAsTheRoundsDo) {
+    using namespace std::string_literals;
+    const std::string lead = gbk("啊").substr(0, 1);
+    const std::vector<CutCase> cases = {
+        {"start markers without end markers", repeat("<a>x", 2000), "<a>", "</a>", ""},
+        {"repeated <", repeat("<", 6000), "<", "</a>", ""},
+        {"marker prefixes", repeat("<a</a", 1500) + "<a>y</a>", "<a>", "</a>", ""},
+        {"end markers before one link", repeat("</a>.", 1000) + "<a>link</a>", "<a>", "</a>", ""},
+        {"links on alternating readings", repeat(lead + "[x]", 1500), "[", "]", ""},
+        {"lead bytes and a zero byte", repeat(lead, 3001) + "[a]\0[b]"s + repeat("[c]", 500), "[",
+         "]", ""},
+        {"end marker only on trail bytes", "[" + repeat(lead + "]", 2000), "[", "]", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JoinLinkTexts(c.source, c.start, c.end),
+                  test::LiteralJoinLinkTexts(c.source, c.start, c.end));
+    }
+    // Each end marker before the link takes its text once more: the joined text stops at the
+    // length of the source.
+    const std::string link = "<a>" + repeat("n", 3000) + "</a>";
+    const std::string source = repeat("</a>.", 1000) + link;
+    const std::string joined = JoinLinkTexts(source, "<a>", "</a>");
+    EXPECT_EQ(joined.size(), source.size());
+    EXPECT_EQ(joined, test::LiteralJoinLinkTexts(source, "<a>", "</a>").substr(0, source.size()));
 }
 
 TEST(CutBetweenMarks, RemovesTheTextBetweenTheMarkers) {
@@ -162,6 +220,32 @@ TEST(ReplaceAllText, ReplacesUntilNoOccurrenceIsLeft) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReplaceAllText(c.oldText, c.newText, c.source), c.expected) << c.source;
+    }
+}
+
+// Replacing again where an inserted text forms a new occurrence could go on forever; an
+// occurrence made wholly of inserted bytes is left.
+TEST(ReplaceAllText, EndsWhereReplacingCouldGoOnForever) {
+    struct Case {
+        std::string oldText;
+        std::string newText;
+        std::string source;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"ab", "bbaa", "aab", "bbaabaa"},
+        {"ab", "ba", "aabb", "baba"},
+        {"a", "aa", "aa", "aaaa"},
+        {"aba", "bab", "ababa", "babba"},
+        {"ab", "bbaa", repeat("a", 3000) + "b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.substr(0, 20));
+        const std::string replaced = ReplaceAllText(c.oldText, c.newText, c.source);
+        EXPECT_EQ(replaced, test::LiteralReplaceAllText(c.oldText, c.newText, c.source));
+        if (!c.expected.empty()) {
+            EXPECT_EQ(replaced, c.expected);
+        }
     }
 }
 

@@ -46,5 +46,27 @@ TEST(SetUrlParamInt, ReplacesTheValueAndKeepsEveryOtherByte) {
     EXPECT_EQ(SetUrlParamInt("beginPage=x&", kKey, 3), std::nullopt);
 }
 
+// A lead byte just before the key makes a byte-wise search find a key that the GBK-aware one
+// passes over: the value written must be the value read.
+TEST(SetUrlParamInt, EditsTheOccurrenceThatGetReads) {
+    using namespace std::string_literals;
+    const std::string lead = "\xB0";  // a lead byte; "b" is a valid trail byte after it
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {lead + "beginPage=1&beginPage=2&", lead + "beginPage=1&beginPage=7&"},
+        {lead + lead + "beginPage=4&", lead + lead + "beginPage=7&"},
+        {"\x81\x40" + lead + "beginPage=3&beginPage=4&",
+         "\x81\x40" + lead + "beginPage=3&beginPage=7&"},
+        {"k=" + lead + "beginPage=10&", std::nullopt},
+    };
+    for (const auto& [url, expected] : cases) {
+        SCOPED_TRACE(url);
+        const std::optional<std::string> written = SetUrlParamInt(url, kKey, 7);
+        ASSERT_EQ(written, expected);
+        if (written) {
+            EXPECT_EQ(GetUrlParamInt(*written, kKey), 7);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corpgather
