@@ -17,14 +17,14 @@ namespace corpgather {
 class BrowserPane;
 
 // The search browser wbSearch, for the search page of the search window:
-//   auto* browser = new SearchBrowser(parent);        // view named "wbSearch"
-//   browser->openSitePage(CurrentSite().html);        // WebSite/ali.html?market=<Hosts/Market>
-//   browser->callFunctions({{"GetSearchID"}, {"GetSearchUrl", {0}}},
-//                          [](const ScriptAnswers& a) { if (a.ok) use(a.texts); else
-//                          report(a.failure); });
-// Its page offers window.external (TMyExternal) and hands each navigation inside the page's
-// frames to the page's FrameNavigated(address) (SearchPage). Where the browsers cannot run the
-// widget shows why, and every call fails at once with a clear text.
+//   auto* browser = new SearchBrowser(parent);   // its view is named "wbSearch"
+//   browser->openSitePage(CurrentSite().html);   // WebSite/ali.html?market=<Hosts/Market>
+//   browser->callFunctions({{"GetSearchID"}, {"GetSearchUrl", {0}}}, done);
+// where `done` receives the answers, or the first failure. SearchTaskBuilder does all that
+// "开始搜索" asks of the page with it. Its page offers window.external (TMyExternal) and hands
+// each navigation inside the page's frames to the page's FrameNavigated(address) (SearchPage).
+// Where the browsers cannot run the widget shows why, and every call fails at once with a
+// clear text.
 class SearchBrowser final : public QWidget {
     Q_OBJECT
 
