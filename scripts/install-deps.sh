@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev
+  qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   libcurl4-openssl-dev
   libsqlcipher-dev sqlcipher
   libcpp-httplib-dev

@@ -4,10 +4,20 @@
 
 #include "app_identity.h"
 #include "message_box.h"
+#include "web_engine_setup.h"
 
 namespace corpgather {
+namespace {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+// Chromium's settings must be made before the application object exists.
+int& prepared(int& argc) {
+    PrepareWebEngine();
+    return argc;
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(prepared(argc), argv) {
     setApplicationName(QStringLiteral("CorpGather"));
     setApplicationVersion(VersionText());
     setWindowIcon(AppIcon());

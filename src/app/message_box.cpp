@@ -34,6 +34,10 @@ int MsgBox(const QString& text, const QString& caption, int buttons) {
     return !withCancel || pressed == QMessageBox::Ok ? kMsgBoxResultOk : kMsgBoxResultCancel;
 }
 
+void ShowPlainBox(const QString& text) {
+    runBox(QMessageBox::NoIcon, text, AppTitle(), QMessageBox::Ok);
+}
+
 void ShowErrorBox(const QString& message) {
     runBox(QMessageBox::Critical, message, AppTitle(), QMessageBox::Ok);
 }

@@ -12,6 +12,9 @@ enum MsgBoxResult { kMsgBoxResultOk = 1, kMsgBoxResultCancel = 2 };
 // close box.
 int MsgBox(const QString& text, const QString& caption, int buttons);
 
+// The application's plain box: the application title as caption, no icon, one OK button.
+void ShowPlainBox(const QString& text);
+
 // The standard error box: the failure's message, the application title as caption.
 void ShowErrorBox(const QString& message);
 

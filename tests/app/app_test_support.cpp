@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -154,6 +157,23 @@ SimMarket::~SimMarket() {
     if (!process_.waitForFinished(5000))
         process_.kill();
     process_.waitForFinished();
+}
+
+QString SimMarket::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
+QByteArray SimMarket::control(const QString& endpoint) const {
+    QNetworkAccessManager network;
+    QNetworkReply* reply =
+        network.get(QNetworkRequest(QUrl(baseUrl() + QStringLiteral("/__sim/") + endpoint)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kModalDeadlineMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray answer = reply->readAll();
+    reply->deleteLater();
+    return answer;
 }
 
 QString SimMarket::listingUrl(int beginPage) const {

@@ -70,7 +70,11 @@ public:
 
     // Running, with the hosts written.
     bool started() const { return port_ > 0; }
+    // "http://127.0.0.1:PORT", the marketplace host, where the control endpoints answer too.
+    QString baseUrl() const;
     QString listingUrl(int beginPage) const;
+    // The answer of a control endpoint: control("requests") asks /__sim/requests.
+    QByteArray control(const QString& endpoint) const;
     // Appends a task over `pages` result pages from `firstPage` on and returns its SearchID;
     // -1 when it cannot. Tasks from different pages collect different companies.
     int addTask(int pages, int firstPage = 1);
@@ -93,4 +97,15 @@ long long CountRows(const char* table);
         TestClass test;                          \
         QTEST_SET_MAIN_SOURCE_PATH               \
         return QTest::qExec(&test, argc, argv);  \
+    }
+
+// The same for tests that look into pages of the browsers: Qt WebEngine shows page content to
+// accessibility tools only when told so before it starts.
+#define CORPGATHER_PAGE_TEST_MAIN(TestClass)                    \
+    int main(int argc, char** argv) {                           \
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1"); \
+        corpgather::Application app(argc, argv);                \
+        TestClass test;                                         \
+        QTEST_SET_MAIN_SOURCE_PATH                              \
+        return QTest::qExec(&test, argc, argv);                 \
     }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one window test on an X display of its own: Xvfb on a free display number, a system
-# tray host (trayer) unless --no-tray is given, and a private temporary folder, so that tests
-# running in parallel never share a display, a tray or a single-instance lock.
+# tray host (trayer) unless --no-tray is given, and private temporary and home folders, so that
+# tests running in parallel never share a display, a tray, a single-instance lock or browser
+# files. The browsers run as root there too: the program switches Chromium's sandbox off where
+# it cannot work.
 #   run_under_xvfb.sh [--no-tray] TEST-BINARY [ARGUMENTS...]
 set -euo pipefail
 
@@ -21,7 +23,11 @@ else
   start_x_display "$scratch"
 fi
 
-mkdir -m 700 "$scratch/tmp" "$scratch/runtime" "$scratch/home"
+mkdir -m 700 "$scratch/tmp" "$scratch/runtime" "$scratch/home" "$scratch/user"
+# The browsers (Chromium) keep a few files of their own under the user's home folder: each test
+# has its own, so that tests running in parallel never share them.
+export HOME="$scratch/user" XDG_CONFIG_HOME="$scratch/user/.config"
+export XDG_CACHE_HOME="$scratch/user/.cache" XDG_DATA_HOME="$scratch/user/.local/share"
 export TMPDIR="$scratch/tmp"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 export CORPGATHER_HOME="$scratch/home"

@@ -12,7 +12,12 @@ namespace marketsim {
 
 namespace {
 
-enum Purpose : std::uint64_t { kLayoutStream = 1, kTextStream = 2, kVariantStream = 3 };
+enum Purpose : std::uint64_t {
+    kLayoutStream = 1,
+    kTextStream = 2,
+    kVariantStream = 3,
+    kMemberStream = 4
+};
 
 std::string MemberId(std::uint64_t seed, int index) {
     return "m" + std::to_string(seed) + "x" + std::to_string(index);
@@ -66,6 +71,11 @@ ContactVariant VariantOf(std::uint64_t seed, int index, Layout layout) {
     return random.chance(50) ? ContactVariant::titlebar : ContactVariant::heading;
 }
 
+std::string MemberTypeOf(std::uint64_t seed, int index) {
+    SimRandom random(StreamSeed(seed, index, kMemberStream));
+    return random.chance(70) ? "诚信通会员" : "普通会员";
+}
+
 }  // namespace
 
 const std::string& Company::fact(std::string_view column) const {
@@ -104,6 +114,7 @@ Company CompanyCatalog::company(int index) const {
     CompanyText text = GenerateCompanyText(StreamSeed(config_.seed, index, kTextStream));
     company.name = std::move(text.name);
     company.facts = std::move(text.facts);
+    company.memberType = MemberTypeOf(config_.seed, index);
     company.sourceUrl = SourceUrl(config_.hosts, company.layout, company.memberId);
     SetPageUrls(config_.hosts, company);
     return company;

@@ -27,6 +27,8 @@ struct Company {
     std::string contactPageUrl;
     std::string profilePageUrl;
     Facts facts;
+    // The membership the company search filters by: "诚信通会员" or "普通会员".
+    std::string memberType;
 
     // The value of one column; empty for a column the company does not show.
     const std::string& fact(std::string_view column) const;

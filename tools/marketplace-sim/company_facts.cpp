@@ -151,6 +151,22 @@ std::string ProductList(SimRandom& random, const Trade& trade) {
 
 }  // namespace
 
+std::vector<std::string> Provinces() {
+    std::vector<std::string> provinces;
+    for (const Region& region : kRegions) {
+        if (provinces.empty() || provinces.back() != region.province)
+            provinces.emplace_back(region.province);
+    }
+    return provinces;
+}
+
+std::vector<std::string> Industries() {
+    std::vector<std::string> industries;
+    for (const Trade& trade : kTrades)
+        industries.emplace_back(trade.industry);
+    return industries;
+}
+
 CompanyText GenerateCompanyText(std::uint64_t streamSeed) {
     SimRandom random(streamSeed);
     const Region& region = random.pick(std::span<const Region>(kRegions));

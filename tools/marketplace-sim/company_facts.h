@@ -21,4 +21,9 @@ struct CompanyText {
 // double quote, and many carry GBK characters whose trail byte is printable ASCII.
 CompanyText GenerateCompanyText(std::uint64_t streamSeed);
 
+// What the company search filters by, each distinct value once in table order: the provinces
+// (省份) and the industries (主营行业) companies are drawn from.
+std::vector<std::string> Provinces();
+std::vector<std::string> Industries();
+
 }  // namespace marketsim

@@ -7,6 +7,7 @@
 
 #include "company_pages.h"
 #include "json_out.h"
+#include "query_fields.h"
 
 namespace marketsim {
 
@@ -21,46 +22,6 @@ void Answer(httplib::Response& response, int status, std::string json) {
 
 void Fail(httplib::Response& response, int status, std::string_view reason) {
     Answer(response, status, JsonObject().add("error", reason).str());
-}
-
-std::string DecodeQueryText(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned byte = 0;
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() &&
-                   std::from_chars(text.data() + i + 1, text.data() + i + 3, byte, 16).ptr ==
-                       text.data() + i + 3) {
-            out += static_cast<char>(byte);
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Query fields split at their first '=', so an unescaped match=beginPage=3 still works.
-FaultFields QueryFields(std::string_view target) {
-    FaultFields fields;
-    const std::size_t question = target.find('?');
-    if (question == std::string_view::npos)
-        return fields;
-    std::string_view query = target.substr(question + 1);
-    while (!query.empty()) {
-        const std::size_t amp = query.find('&');
-        const std::string_view field = query.substr(0, amp);
-        const std::size_t equals = field.find('=');
-        if (!field.empty()) {
-            fields.emplace_back(DecodeQueryText(field.substr(0, equals)),
-                                equals == std::string_view::npos
-                                    ? std::string()
-                                    : DecodeQueryText(field.substr(equals + 1)));
-        }
-        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    }
-    return fields;
 }
 
 // Only shops have a contact variant.
@@ -94,6 +55,7 @@ std::string CompanyJson(const Company& company) {
         .add("name", company.name)
         .add("layout", LayoutName(company.layout))
         .add("contactVariant", ContactVariantName(company))
+        .add("memberType", company.memberType)
         .add("sourceUrl", company.sourceUrl)
         .add("contactPageUrl", company.contactPageUrl)
         .add("profilePageUrl", company.profilePageUrl)
@@ -102,9 +64,34 @@ std::string CompanyJson(const Company& company) {
         .str();
 }
 
-ControlApi::ControlApi(const CompanyCatalog& catalog, FaultBook& faults, RequestLog& log,
-                       const std::atomic<long long>& active)
-    : catalog_(catalog), faults_(faults), log_(log), active_(active) {}
+ControlApi::ControlApi(const CompanyCatalog& catalog, SimRouter& router, FaultBook& faults,
+                       RequestLog& log, const std::atomic<long long>& active)
+    : catalog_(catalog), router_(router), faults_(faults), log_(log), active_(active) {}
+
+void ControlApi::answerListing(std::string_view address, httplib::Response& response) {
+    constexpr std::string_view kScheme = "http://";
+    if (!address.starts_with(kScheme))
+        return Fail(response, 400, "listing needs url=http://...");
+    address.remove_prefix(kScheme.size());
+    const std::size_t slash = address.find('/');
+    const std::string_view host = address.substr(0, slash);
+    const std::string_view target =
+        slash == std::string_view::npos ? std::string_view("/") : address.substr(slash);
+    const std::string_view path = target.substr(0, target.find('?'));
+    const std::optional<ListingContents> contents = router_.listing(HostName(host), path, target);
+    if (!contents)
+        return Fail(response, 404, "no listing at that address");
+    std::vector<std::string> items;
+    for (const Company& company : contents->companies)
+        items.push_back(CompanyJson(company));
+    Answer(response, 200,
+           JsonObject()
+               .add("total", contents->total)
+               .add("pages", contents->pages)
+               .add("beginPage", contents->beginPage)
+               .addRaw("companies", JsonArray(items))
+               .str());
+}
 
 void ControlApi::handle(const httplib::Request& request, httplib::Response& response) {
     const std::string_view path = std::string_view(request.path).substr(std::size("/__sim/") - 1);
@@ -146,6 +133,13 @@ void ControlApi::handle(const httplib::Request& request, httplib::Response& resp
         for (const Company& company : catalog_.page(page))
             items.push_back(CompanyJson(company));
         return Answer(response, 200, JsonArray(items));
+    }
+    if (path == "listing") {
+        for (const auto& [name, value] : QueryFields(request.target)) {
+            if (name == "url")
+                return answerListing(value, response);
+        }
+        return Fail(response, 400, "listing needs url=ADDRESS");
     }
     Fail(response, 404, "unknown control endpoint");
 }

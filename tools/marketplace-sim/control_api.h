@@ -5,6 +5,7 @@
 #include "company_catalog.h"
 #include "fault_rules.h"
 #include "request_log.h"
+#include "sim_router.h"
 
 namespace httplib {
 struct Request;
@@ -21,16 +22,23 @@ namespace marketsim {
 //   company/<memberId>                        the generated facts of one company, and the
 //                                             values a run stores from its pages ("stored")
 //   companies?page=N                          the companies of result page N, in listing order
+//   listing?url=ADDRESS                       what the listing at ADDRESS (percent-encoded)
+//                                             holds from its beginPage on, as a run over it
+//                                             collects it: {"total","pages","beginPage",
+//                                             "companies":[...]}
 //   stats                                     {"requests":N,"active":K}
 class ControlApi final {
 public:
-    ControlApi(const CompanyCatalog& catalog, FaultBook& faults, RequestLog& log,
+    ControlApi(const CompanyCatalog& catalog, SimRouter& router, FaultBook& faults, RequestLog& log,
                const std::atomic<long long>& active);
 
     void handle(const httplib::Request& request, httplib::Response& response);
 
 private:
+    void answerListing(std::string_view address, httplib::Response& response);
+
     const CompanyCatalog& catalog_;
+    SimRouter& router_;
     FaultBook& faults_;
     RequestLog& log_;
     const std::atomic<long long>& active_;

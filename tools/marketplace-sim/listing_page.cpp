@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listing_entry.h"
 #include "page_writer.h"
 
 namespace marketsim {
@@ -38,50 +39,6 @@ void WriteCount(GbkPageWriter& page, long long total) {
         .markup(
             "</em> 家相关公司</span>\n<ul class=\"filter\"><li>所在地区</li><li>经营模式</li>"
             "<li>诚信通年限</li></ul></div>\n");
-}
-
-// Built on the listing markers: the title link comes before any other target="_blank" title=
-// in the entry, and the inquiry link closes it.
-void WriteEntry(GbkPageWriter& page, const Company& company, int position) {
-    const std::string& member = company.memberId;
-    page.markup("<li class=\"offer paGetId\" id=\"offer")
-        .markup(std::to_string(position))
-        .markup("\">\n<div class=\"list-item-left\"><a href=\"")
-        .markup(company.sourceUrl)
-        .markup("\" class=\"list-item-img\"><img src=\"/img/company/")
-        .markup(member)
-        .markup(
-            ".jpg\" alt=\"\" /></a></div>\n<div class=\"list-item-detail\">\n"
-            "<div class=\"list-item-title\"><a class=\"Title\" gotoDetail=\"2\" href=\"")
-        .markup(company.sourceUrl)
-        .markup("\" target=\"_blank\" title=\"")
-        .value(company.name)
-        .markup("\" offer-stat=\"com\">")
-        .value(company.name)
-        .markup("</a>\n<a class=\"sw-ui-icon-tp\" href=\"/trust/")
-        .markup(member)
-        .markup(
-            ".html\" target=\"_blank\" title=\"诚信通会员\"></a></div>\n"
-            "<div class=\"list-item-info\" companyId=\"")
-        .markup(member)
-        .markup("\">\n<p>主营产品：")
-        .value(company.fact("主营产品"))
-        .markup("</p>\n<p>所在地区：")
-        .value(company.fact("省份"))
-        .markup(" ")
-        .value(company.fact("城市"))
-        .markup("</p>\n<p>经营模式：")
-        .value(company.fact("经营模式"))
-        .markup(
-            "</p>\n</div>\n</div>\n<div class=\"list-item-right\">"
-            "<a class=\"contact\" href=\"")
-        .markup(company.contactPageUrl.empty() ? company.sourceUrl : company.contactPageUrl)
-        .markup(
-            "\" target=\"_blank\">联系方式</a></div>\n"
-            "<a href=\"#nogo\" title=\"将您的询价单发送给该供应商\" memberid=\"")
-        .markup(member)
-        .markup("\">发询价</a></li>\n")
-        .entryGap();
 }
 
 void WritePager(GbkPageWriter& page, int pageNo, int pageCount) {
@@ -130,7 +87,7 @@ std::string ListingPage(const CompanyCatalog& catalog, int pageNo, long long tot
     page.markup("<div class=\"sm-company-list\">\n<ul class=\"list\">\n");
     int position = 0;
     for (const Company& company : catalog.page(pageNo))
-        WriteEntry(page, company, ++position);
+        WriteListingEntry(page, company, ++position, true);
     page.markup("</ul>\n</div>\n");
     WritePager(page, pageNo, pageCount);
     WriteFoot(page);

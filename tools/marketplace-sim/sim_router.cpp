@@ -64,7 +64,8 @@ SimRouter::SimRouter(const CompanyCatalog& catalog, long long total)
       market_(Lower(catalog.config().hosts.market)),
       shopSuffix_(Lower(catalog.config().hosts.shopSuffix)),
       companySite_(Lower(catalog.config().hosts.companySite)),
-      memberProfile_(Lower(catalog.config().hosts.memberProfile)) {
+      memberProfile_(Lower(catalog.config().hosts.memberProfile)),
+      search_(catalog) {
     GbkPageWriter page;
     page.markup(
         "<html><head><title>404 Not Found</title></head><body>"
@@ -150,8 +151,28 @@ std::shared_ptr<const SimPage> SimRouter::render(const PageRef& ref, Corruption 
     return missing_;
 }
 
+std::optional<ListingContents> SimRouter::listing(std::string_view host, std::string_view path,
+                                                  std::string_view target) {
+    if (host != market_)
+        return std::nullopt;
+    if (path == kSearchPath)
+        return search_.contents(ParseSearchQuery(target));
+    const PageRef ref = resolveMarket(path, target);
+    if (ref.kind != PageRef::Kind::listing)
+        return std::nullopt;
+    ListingContents contents{total_, catalog_.config().pages, ref.number, {}};
+    for (int page = std::max(ref.number, 1); page <= catalog_.config().pages; ++page) {
+        for (Company& company : catalog_.page(page))
+            contents.companies.push_back(std::move(company));
+    }
+    return contents;
+}
+
 std::shared_ptr<const SimPage> SimRouter::route(std::string_view host, std::string_view path,
                                                 std::string_view target, Corruption corruption) {
+    // Search pages are made afresh: their company sets are kept, and a page costs little.
+    if (host == market_ && path == kSearchPath)
+        return MakePage(200, search_.page(ParseSearchQuery(target), corruption));
     const PageRef ref = resolve(host, path, target);
     if (ref.kind == PageRef::Kind::missing)
         return missing_;

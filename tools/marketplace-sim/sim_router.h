@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "company_catalog.h"
 #include "company_pages.h"
 #include "page_writer.h"
+#include "search_listing.h"
 
 namespace marketsim {
 
@@ -17,7 +19,10 @@ struct SimPage {
     std::string body;  // GBK HTML
 };
 
-// Maps a request to the marketplace page it asks for. Answers must cost little, since the
+// Maps a request to the marketplace page it asks for. On the market host, the company search
+// (search_query.h) gives listings whose companies depend on the query; any other market path
+// with a beginPage= gives that page of the catalogue's own listing, whatever the rest of the
+// query says. Answers must cost little, since the
 // benchmark fetches thousands and measures the client: clean listing pages are made once and
 // cached, company pages are made afresh around surroundings built once.
 class SimRouter final {
@@ -27,6 +32,11 @@ public:
     // host: the Host header without its port; path: decoded, without the query; target: raw.
     std::shared_ptr<const SimPage> route(std::string_view host, std::string_view path,
                                          std::string_view target, Corruption corruption);
+
+    // What the listing of an address (as route() takes it) holds from its beginPage on;
+    // nullopt when the address is no listing.
+    std::optional<ListingContents> listing(std::string_view host, std::string_view path,
+                                           std::string_view target);
 
 private:
     struct PageRef {
@@ -44,6 +54,7 @@ private:
     long long total_;
     std::string market_, shopSuffix_, companySite_, memberProfile_;  // lower-case
     std::shared_ptr<const SimPage> missing_;
+    SearchListing search_;
     std::mutex cacheMutex_;
     std::unordered_map<std::string, std::shared_ptr<const SimPage>> cache_;
 };

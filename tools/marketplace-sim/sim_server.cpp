@@ -57,7 +57,7 @@ int SimServer::bind() {
     catalog_ = std::make_unique<CompanyCatalog>(CatalogConfig{
         options_.seed, options_.pages, options_.perPage, options_.layoutWeights, options_.hosts});
     router_ = std::make_unique<SimRouter>(*catalog_, options_.shownTotal());
-    control_ = std::make_unique<ControlApi>(*catalog_, faults_, log_, active_);
+    control_ = std::make_unique<ControlApi>(*catalog_, *router_, faults_, log_, active_);
     return port;
 }
 
