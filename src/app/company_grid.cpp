@@ -1,12 +1,10 @@
 #include "company_grid.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "company_list_model.h"
 #include "current_task.h"
 #include "grid_look.h"
-#include "run/company_list_lock.h"
 #include "store/settings.h"
 
 namespace corpgather {
@@ -57,17 +55,15 @@ void CompanyGrid::ShowCompanyRecord(int searchId, const QStringList& texts) {
     const int mode = GetComListDisplay();
     if ((mode == 1 && searchId != CurrentTaskID()) || (mode != 0 && mode != 1))
         return;
-    int row = 0;
-    {
-        std::lock_guard lock(CompanyListLock());
-        const int display = pageSize();
-        const int shown = model_->shownCount();
-        // A Display changed during collection takes effect with the next page; the page in
-        // hand is never written beyond its rows.
-        if (shown % display == 0 || shown >= model_->pageRows())
-            model_->beginPage(display);
-        row = model_->append(texts);
-    }
+    // The record came by value and the list belongs to this thread alone, so it takes no lock
+    // that runs hold while they write their batches: the window never waits for the disk.
+    const int display = pageSize();
+    const int shown = model_->shownCount();
+    // A Display changed during collection takes effect with the next page; the page in hand is
+    // never written beyond its rows.
+    if (shown % display == 0 || shown >= model_->pageRows())
+        model_->beginPage(display);
+    const int row = model_->append(texts);
     // The list follows the newest record.
     setCurrentIndex(model_->index(row, 1));
     if (!follow_.isActive())

@@ -1,7 +1,11 @@
 #include "search_company_window.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -19,6 +23,7 @@
 #include "company_list_model.h"
 #include "current_task.h"
 #include "main_window.h"
+#include "run/company_list_lock.h"
 #include "run/run_registry.h"
 #include "run_reports.h"
 #include "store/database.h"
@@ -493,6 +498,29 @@ private slots:
             const int owner = row < fromSecond ? second : first;
             QVERIFY2(names[owner].count(companyCell(row, 1)), qPrintable(companyCell(row, 1)));
         }
+    }
+
+    // A run holds the company-list lock while it writes a batch; the list must not wait for it.
+    void aRecordIsShownWhileARunWritesItsBatch() {
+        openWindow();
+        std::promise<void> held;
+        std::promise<void> release;
+        std::atomic<bool> released{false};
+        std::thread run([&] {
+            std::lock_guard lock(CompanyListLock());
+            held.set_value();
+            release.get_future().wait_for(std::chrono::seconds(10));
+            released = true;
+        });
+        held.get_future().wait();
+        QStringList texts(16, QStringLiteral("x"));  // the shown texts, then the record number
+        texts << QStringLiteral("1");
+        window_->companyGrid().ShowCompanyRecord(0, texts);
+        const bool waited = released;
+        release.set_value();
+        run.join();
+        QVERIFY(!waited);
+        QCOMPARE(companies().shownCount(), 1);
     }
 
     void aComListDisplayOfTwoShowsNothing() {
