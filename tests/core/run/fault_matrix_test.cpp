@@ -70,38 +70,55 @@ constexpr std::size_t kColumnCount = std::size(kColumns);
 
 // What becomes of the page that meets the fault.
 enum Then {
-    Take,   // read as if nothing had happened
-    Spoil,  // read as it came: bytes GBK lacks read as U+FFFD, text after a zero byte is not read
-    Gone,   // logged and not asked for again: its values stay empty, the task is finished
-    Miss,   // kept as a failed page: the task is unfinished until a later run gets the page
+    Take,  // read as if nothing had happened
+    Flaw,  // read as it came: bytes GBK lacks read as U+FFFD, text after a zero byte is not read
+    Gone,  // logged and not asked for again: its values stay empty, the task is finished
+    Miss,  // kept as a failed page: the task is unfinished until a later run gets the page
 };
 
-struct FaultRow {
+struct Fault {
     const char* name;
     const char* rule;  // as /__sim/fault takes it
     int failedTries;   // log lines of a page that is Gone or Miss
-    std::array<Then, kColumnCount> then;
 };
 
+constexpr Fault kFaults[] = {
+    {"latency", "kind=latency&param=300", 0},
+    {"status404", "kind=status&param=404", 1},
+    {"status403", "kind=status&param=403", 1},
+    {"status503", "kind=status&param=503", kTries},
+    {"status429", "kind=status&param=429&retryafter=0", kTries},
+    {"reset", "kind=reset", kTries},
+    {"truncate", "kind=truncate", kTries},
+    {"drip", "kind=drip&param=10", 0},
+    {"hang", "kind=hang", kTries},
+    {"oversize", "kind=oversize", 1},
+    {"badgbk", "kind=badgbk", 0},
+    {"nul", "kind=nul", 1},
+    {"login", "kind=login", 1},
+};
+
+// The matrix: a row per fault of kFaults, a column per page of kColumns.
 // clang-format off
-constexpr FaultRow kFaults[] = {
-    //                                                        listing     detail      titlebar    heading     site        other
-    //                                                                    cont  prof  cont  prof  cont  prof  cont  prof  cont
-    {"latency",  "kind=latency&param=300",             0,      {Take,     Take, Take, Take, Take, Take, Take, Take, Take, Take}},
-    {"status404", "kind=status&param=404",             1,      {Gone,     Gone, Gone, Gone, Gone, Gone, Gone, Gone, Gone, Gone}},
-    {"status403", "kind=status&param=403",             1,      {Miss,     Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
-    {"status503", "kind=status&param=503",             kTries, {Miss,     Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
-    {"status429", "kind=status&param=429&retryafter=0", kTries, {Miss,    Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
-    {"reset",    "kind=reset",                         kTries, {Miss,     Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
-    {"truncate", "kind=truncate",                      kTries, {Miss,     Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
-    {"drip",     "kind=drip&param=10",                 0,      {Take,     Take, Take, Take, Take, Take, Take, Take, Take, Take}},
-    {"hang",     "kind=hang",                          kTries, {Miss,     Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
-    {"oversize", "kind=oversize",                      1,      {Miss,     Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
-    {"badgbk",   "kind=badgbk",                        0,      {Spoil,    Spoil, Spoil, Spoil, Spoil, Spoil, Spoil, Spoil, Spoil, Spoil}},
-    {"nul",      "kind=nul",                           1,      {Miss,     Spoil, Spoil, Spoil, Spoil, Spoil, Spoil, Spoil, Spoil, Spoil}},
-    {"login",    "kind=login",                         1,      {Miss,     Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss}},
+constexpr Then kMatrix[][kColumnCount] = {
+    //               list  detail      titlebar    heading     site        other
+    //               page  cont  prof  cont  prof  cont  prof  cont  prof  cont
+    /* latency   */ {Take, Take, Take, Take, Take, Take, Take, Take, Take, Take},
+    /* status404 */ {Gone, Gone, Gone, Gone, Gone, Gone, Gone, Gone, Gone, Gone},
+    /* status403 */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
+    /* status503 */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
+    /* status429 */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
+    /* reset     */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
+    /* truncate  */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
+    /* drip      */ {Take, Take, Take, Take, Take, Take, Take, Take, Take, Take},
+    /* hang      */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
+    /* oversize  */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
+    /* badgbk    */ {Flaw, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw},
+    /* nul       */ {Miss, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw, Flaw},
+    /* login     */ {Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss, Miss},
 };
 // clang-format on
+static_assert(std::size(kMatrix) == std::size(kFaults));
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
@@ -135,19 +152,12 @@ std::vector<std::string> addressLines(const std::string& log) {
     return lines;
 }
 
-class FaultMatrixTest : public ::testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {
-protected:
-    const FaultRow& fault() const { return kFaults[std::get<0>(GetParam())]; }
-    const PageColumn& page() const { return kColumns[std::get<1>(GetParam())]; }
-    Then then() const { return fault().then[std::get<1>(GetParam())]; }
-};
-
 // What one company's stored row must hold: each value its fact, except on the faulted page.
 struct Expectation {
     const QJsonObject* company = nullptr;
     bool stored = true;
-    std::set<std::string> lost;     // empty: the page was missing or is gone
-    std::set<std::string> spoiled;  // its fact, empty, or holding U+FFFD
+    std::set<std::string> lost;    // empty: the page was missing or is gone
+    std::set<std::string> flawed;  // its fact, empty, or holding U+FFFD
 };
 
 void checkRow(const Row& row, const Expectation& expected, const std::string& member) {
@@ -161,7 +171,7 @@ void checkRow(const Row& row, const Expectation& expected, const std::string& me
         SCOPED_TRACE(member + " " + column);
         if (expected.lost.count(column)) {
             EXPECT_EQ(value, "");
-        } else if (expected.spoiled.count(column)) {
+        } else if (expected.flawed.count(column)) {
             EXPECT_TRUE(value == fact || value.empty() ||
                         value.find(kReplacement) != std::string::npos)
                 << value;
@@ -171,61 +181,68 @@ void checkRow(const Row& row, const Expectation& expected, const std::string& me
     }
 }
 
-TEST_P(FaultMatrixTest, EachCompanyOnceAndUnfinishedWhileAPageIsMissing) {
-    SimulatedMarket market({"--pages", std::to_string(kResultPages), "--per-page",
-                            std::to_string(kPerPage), "--seed", "5", "--layouts", page().layouts});
-    market.setOption("TimeOut", 1);
-    market.setOption("TryNum", kTries);
-    market.setOption("RetryDelay", 0);
-
-    std::vector<QJsonObject> companies;
-    for (int number = 1; number <= kResultPages; ++number) {
-        for (const QJsonValue& company : SimCompanies(market.sim(), number))
-            companies.push_back(company.toObject());
+// One cell: a listing of three pages of three companies, the fault on page 2 or on the page of
+// its first company, tried twice with no wait between the tries and a time-out of a second.
+class FaultMatrixTest : public ::testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {
+protected:
+    FaultMatrixTest()
+        : market_({"--pages", std::to_string(kResultPages), "--per-page", std::to_string(kPerPage),
+                   "--seed", "5", "--layouts", page().layouts}) {
+        market_.setOption("TimeOut", 1);
+        market_.setOption("TryNum", kTries);
+        market_.setOption("RetryDelay", 0);
+        for (int number = 1; number <= kResultPages; ++number) {
+            for (const QJsonValue& company : SimCompanies(market_.sim(), number))
+                companies_.push_back(company.toObject());
+        }
+        columns_ = {"公司名称", "源网址"};
+        if (!companies_.empty()) {
+            for (const QString& column : companies_.front()["stored"].toObject().keys())
+                columns_.push_back(column.toStdString());
+        }
     }
-    ASSERT_EQ(companies.size(), static_cast<std::size_t>(kResultPages * kPerPage));
-    std::vector<std::string> columns = {"公司名称", "源网址"};
-    for (const QString& column : companies.front()["stored"].toObject().keys())
-        columns.push_back(column.toStdString());
 
-    // The fault hits result page 2, or the page of its first company.
-    const QJsonObject& victim = companies[kPerPage];
-    const std::string address = page().kind == Target::Listing   ? market.listingUrl(2)
-                                : page().kind == Target::Contact ? Str(victim["contactPageUrl"])
-                                                                 : Str(victim["profilePageUrl"]);
-    const std::string match = address.substr(address.find('/', std::size("http://")));
-    ASSERT_EQ(HttpGet(market.sim().baseUrl() + "/__sim/fault?" + fault().rule + "&match=" +
-                      QUrl::toPercentEncoding(QByteArray::fromStdString(match)).toStdString())
-                  .status,
-              200);
-    const int id = market.addTask(market.listingUrl(1), kResultPages);
+    const Fault& fault() const { return kFaults[std::get<0>(GetParam())]; }
+    const PageColumn& page() const { return kColumns[std::get<1>(GetParam())]; }
+    Then then() const { return kMatrix[std::get<0>(GetParam())][std::get<1>(GetParam())]; }
+    const QJsonObject& victim() const { return companies_[kPerPage]; }
 
-    // Expectations of a run: `pageMissing` while the faulted page was not got.
-    const auto expectations = [&](bool pageMissing) {
+    std::string faultedAddress() const {
+        switch (page().kind) {
+            case Target::Listing:
+                return market_.listingUrl(2);
+            case Target::Contact:
+                return Str(victim()["contactPageUrl"]);
+            case Target::Profile:
+                break;
+        }
+        return Str(victim()["profilePageUrl"]);
+    }
+
+    // What each company's row holds after a run; `pageMissing` while the page was not got.
+    std::vector<Expectation> expectations(bool pageMissing) const {
         std::vector<Expectation> all;
-        for (const QJsonObject& company : companies) {
+        for (const QJsonObject& company : companies_) {
             Expectation e;
             e.company = &company;
             all.push_back(e);
         }
-        const bool shop = Str(victim["layout"]) != "detail";
-        for (std::size_t i = kPerPage; i < 2u * kPerPage; ++i) {
+        std::set<std::string> affected;
+        if (page().kind == Target::Listing) {
+            affected = {"公司名称"};
+        } else if (page().kind == Target::Profile) {
+            affected = kProfileColumns;
+        } else {
+            // A shop's profile is read only after its contact page showed its form.
+            affected = kContactColumns;
+            if (Str(victim()["layout"]) != "detail")
+                affected.insert(kProfileColumns.begin(), kProfileColumns.end());
+        }
+        const std::size_t last = page().kind == Target::Listing ? 2 * kPerPage : kPerPage + 1;
+        for (std::size_t i = kPerPage; i < last; ++i) {
             Expectation& e = all[i];
-            if (page().kind != Target::Listing && i != static_cast<std::size_t>(kPerPage))
-                continue;
-            std::set<std::string> affected;
-            if (page().kind == Target::Listing) {
-                affected = {"公司名称"};
-            } else if (page().kind == Target::Profile) {
-                affected = kProfileColumns;
-            } else {
-                // A shop's profile is read only after its contact page showed its form.
-                affected = kContactColumns;
-                if (shop)
-                    affected.insert(kProfileColumns.begin(), kProfileColumns.end());
-            }
-            if (then() == Spoil) {
-                e.spoiled = affected;
+            if (then() == Flaw) {
+                e.flawed = affected;
             } else if (then() == Gone || (then() == Miss && pageMissing)) {
                 if (page().kind == Target::Listing)
                     e.stored = false;
@@ -234,15 +251,19 @@ TEST_P(FaultMatrixTest, EachCompanyOnceAndUnfinishedWhileAPageIsMissing) {
             }
         }
         return all;
-    };
-    const auto checkRun = [&](RunOutcome outcome, bool pageMissing, std::size_t logFrom,
-                              int failedLines) {
-        RecordingObserver observer;
-        Watchdog watchdog(kRunLimit);
-        watchdog.progress(std::string(fault().name) + " on " + page().name);
-        EXPECT_EQ(market.runToEnd(id, observer), outcome);
+    }
 
-        const std::string log = market.home().readFile("Log.txt").substr(logFrom);
+    void checkRun(int id, RunOutcome outcome, bool pageMissing, int failedLines) {
+        const std::string address = faultedAddress();
+        const std::size_t logFrom = market_.home().readFile("Log.txt").size();
+        RecordingObserver observer;
+        {
+            Watchdog watchdog(kRunLimit);
+            watchdog.progress(std::string(fault().name) + " on " + page().name);
+            EXPECT_EQ(market_.runToEnd(id, observer), outcome);
+        }
+
+        const std::string log = market_.home().readFile("Log.txt").substr(logFrom);
         const std::vector<std::string> lines = addressLines(log);
         EXPECT_EQ(lines.size(), static_cast<std::size_t>(failedLines)) << log;
         for (const std::string& line : lines)
@@ -255,10 +276,9 @@ TEST_P(FaultMatrixTest, EachCompanyOnceAndUnfinishedWhileAPageIsMissing) {
         }
         EXPECT_EQ(ReadTask(id).value()->isFinish, pageMissing ? 0 : 1);
 
-        const std::map<std::string, Row> rows = storedRows(id, columns);
+        const std::map<std::string, Row> rows = storedRows(id, columns_);
         std::size_t expectedRows = 0;
-        const std::vector<Expectation> all = expectations(pageMissing);
-        for (const Expectation& e : all) {
+        for (const Expectation& e : expectations(pageMissing)) {
             const std::string member = Str((*e.company)["memberId"]);
             const auto row = rows.find(member);
             EXPECT_EQ(row != rows.end(), e.stored) << member;
@@ -268,21 +288,36 @@ TEST_P(FaultMatrixTest, EachCompanyOnceAndUnfinishedWhileAPageIsMissing) {
             checkRow(row->second, e, member);
         }
         EXPECT_EQ(rows.size(), expectedRows);
-        EXPECT_EQ(market.num(id), static_cast<long long>(rows.size()));
-        EXPECT_EQ(market.storedRows(id), static_cast<long long>(rows.size()));
-    };
+        EXPECT_EQ(market_.num(id), static_cast<long long>(rows.size()));
+        EXPECT_EQ(market_.storedRows(id), static_cast<long long>(rows.size()));
+    }
+
+    SimulatedMarket market_;
+    std::vector<QJsonObject> companies_;
+    std::vector<std::string> columns_;
+};
+
+TEST_P(FaultMatrixTest, EachCompanyOnceAndUnfinishedWhileAPageIsMissing) {
+    ASSERT_EQ(companies_.size(), static_cast<std::size_t>(kResultPages * kPerPage));
+    const std::string address = faultedAddress();
+    const std::string match = address.substr(address.find('/', std::size("http://")));
+    ASSERT_EQ(HttpGet(market_.sim().baseUrl() + "/__sim/fault?" + fault().rule + "&match=" +
+                      QUrl::toPercentEncoding(QByteArray::fromStdString(match)).toStdString())
+                  .status,
+              200);
+    const int id = market_.addTask(market_.listingUrl(1), kResultPages);
 
     const bool missing = then() == Miss;
     const bool failing = then() == Miss || then() == Gone;
     {
         SCOPED_TRACE("first run, with the fault");
-        checkRun(missing ? RunOutcome::Incomplete : RunOutcome::Finished, missing, 0,
+        checkRun(id, missing ? RunOutcome::Incomplete : RunOutcome::Finished, missing,
                  failing ? fault().failedTries : 0);
     }
-    market.clearRequestLog();  // and the fault with it
+    market_.clearRequestLog();  // and the fault with it
     {
         SCOPED_TRACE("second run, without it");
-        checkRun(RunOutcome::Finished, false, market.home().readFile("Log.txt").size(), 0);
+        checkRun(id, RunOutcome::Finished, false, 0);
     }
 }
 
