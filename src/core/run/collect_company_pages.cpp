@@ -4,15 +4,20 @@
 #include "pages/detail_pages.h"
 #include "pages/shop_contact_page.h"
 #include "pages/shop_profile_page.h"
+#include "text/event_log.h"
+#include "text/gbk.h"
+#include "text/gbk_search.h"
 
 namespace corpgather {
 namespace {
+
+constexpr char kForeignPage[] = "page without the member id";
 
 // The fetches of one company; a failed page leaves empty text and its record in `outcome`.
 class CompanyFetch final {
 public:
     CompanyFetch(PageFetcher& fetcher, RequestOptions& options, const std::string& member)
-        : fetcher_(fetcher), options_(options), member_(member) {}
+        : fetcher_(fetcher), options_(options), member_(member), memberGbk_(Utf8ToGbk(member)) {}
 
     std::string contact(const std::string& url) { return fetch(PageKind::Contact, url); }
 
@@ -32,15 +37,29 @@ private:
         PageFetch page = fetcher_.fetch(url, options_);
         if (page.aborted) {
             outcome.stopped = true;
+        } else if (page.ok && !namesMember(page.body)) {
+            // An answer that is no page of the company (a login or captcha page that a throttling
+            // marketplace puts in its place) leaves the page missing, not empty: a later run
+            // fetches it again. It is not tried again at once, since it answered.
+            WriteLog("会员 " + member_ + " 的页面不是该公司的页面（" + kForeignPage + "）：" + url);
+            outcome.failed.push_back({kind, url, 0, member_, page.attempts, kForeignPage, {}});
+            return {};
         } else if (!page.ok && !page.gone) {
             outcome.failed.push_back({kind, url, 0, member_, page.attempts, page.error, {}});
         }
         return std::move(page.body);
     }
 
+    // Every page of a company names its member: in the links to its shop host and to its own
+    // contact, profile and member pages.
+    bool namesMember(std::string_view body) const {
+        return memberGbk_.empty() || FindAtCharStart(body, memberGbk_) != std::string_view::npos;
+    }
+
     PageFetcher& fetcher_;
     RequestOptions& options_;
     const std::string& member_;
+    const std::string memberGbk_;
 };
 
 // After a stopped fetch the run discards the record, so nothing more is fetched for it.
