@@ -2,8 +2,11 @@
 # Start-up time of the desktop program to a shown main window, and its memory after start.
 # Each run starts corpgather on an Xvfb display with a tray host, in a fresh program folder
 # (first start: the database file is created) or in one prepared by an earlier start
-# (later starts), and polls the X server until the main window is viewable. The memory is
-# read from /proc two seconds after the window showed.
+# (later starts), and polls the X server until the main window is viewable. The window shows
+# once the search window and its three browsers exist (Chromium started); their pages load
+# after it (bench/app/search_page_figures.sh). The memory is the program's own process, read
+# from /proc two seconds after the window showed; the browsers' processes beside it are in
+# bench/app/search_page_memory.sh.
 #   bench/app/app_startup.sh [BUILD-DIR] [RUNS]
 set -euo pipefail
 
@@ -51,7 +54,7 @@ summary() {
     END {
       median = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
       for (i = 1; i <= NR; i++) { rs += r[i]; hs += h[i] }
-      printf "%-14s runs %d  start-up ms: median %d, min %d, max %d  RSS after start: %.1f MiB (peak %.1f MiB)\n",
+      printf "%-14s runs %d  start-up ms: median %d, min %d, max %d  program RSS after start: %.1f MiB (peak %.1f MiB)\n",
              label, NR, median, t[1], t[NR], rs / NR / 1024, hs / NR / 1024
     }'
 }

@@ -1,8 +1,9 @@
 // Memory of the program with the search page in its browser, against the simulator: the
 // program's own process (VmRSS, as /proc reports it) and, beside it, the browser's helper
 // processes (Chromium's zygote and page processes), whose resident sizes count shared pages
-// once per process and whose proportional sizes (Pss) do not. Measured three times: before
-// any browser exists, with ali.html loaded, and with a search's listing shown in it.
+// once per process and whose proportional sizes (Pss) do not. Measured on the program's real
+// windows three times: before the program's windows exist, with the search window's three
+// pages loaded (ali.html in the search browser), and with a search's listing shown in it.
 //   bench/app/search_page_memory.sh [BUILD-DIR]
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,9 @@
 #include "app_test_support.h"
 #include "application.h"
 #include "page_test_support.h"
+#include "program.h"
 #include "search_browser.h"
+#include "search_company_window.h"
 
 namespace {
 
@@ -91,20 +94,21 @@ int main(int argc, char** argv) {
     corpgather::test::SimMarket market({"--seed", "5", "--pages", "50", "--per-page", "20"});
     if (!market.started())
         return 1;
-    report("before any browser");
-    auto browser = corpgather::test::OpenStartPage();
-    if (!browser)
+    report("before the program's windows");
+    corpgather::Program program;
+    corpgather::TfrmSearchCompany* window = corpgather::test::ShownSearchWindow(program);
+    if (!window)
         return 1;
     QTest::qWait(2000);
-    report("ali.html loaded");
+    report("search window, its pages loaded");
     // Filled in by script: the accessibility tree the tests click through would cost memory of
     // its own.
-    corpgather::test::RunScript(browser->view()->page(),
+    corpgather::SearchBrowser& browser = window->searchBrowser();
+    corpgather::test::RunScript(browser.view()->page(),
                                 QStringLiteral("document.getElementById('keywords').value = '有限';"
                                                "document.getElementById('searchButton').click();"));
-    if (!QTest::qWaitFor(
-            [&] { return corpgather::test::CallAndWait(*browser, "CanSearch").text == u"1"; },
-            30000))
+    if (!corpgather::test::WaitWithEvents(
+            [&] { return corpgather::test::CallAndWait(browser, "CanSearch").text == u"1"; }))
         return 1;
     QTest::qWait(3000);
     report("listing shown");

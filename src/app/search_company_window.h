@@ -4,14 +4,20 @@
 
 #include "base/result.h"
 
+class QPushButton;
 class QTabWidget;
 
 namespace corpgather {
 
+class BrowserPane;
+class CircularProgress;
 class CompanyGrid;
 class CompanyListModel;
 class RunRegistry;
 class RunReports;
+class SearchBrowser;
+class SearchTaskBuilder;
+class SiteField;
 class TaskControl;
 class TaskGrid;
 class TaskListModel;
@@ -22,7 +28,12 @@ struct TSearchTask;
 // panel (the information browser) while the search page shows, or the lower panel (the company
 // list over its information browser) while the task list shows.
 //
-// Opening purges the deleted tasks, then sets up both lists; closing ends every run first.
+// The search page shows the current site's page in the search browser; "开始搜索" turns the
+// listing the user has narrowed to there into a task description (SearchTaskBuilder) and hands
+// it to the task-adding dialog. The site field above the browser opens the site chooser.
+//
+// Opening loads the browsers' pages, purges the deleted tasks, then sets up both lists;
+// closing ends every run first.
 class TfrmSearchCompany final : public QWidget {
     Q_OBJECT
 
@@ -43,20 +54,33 @@ public:
     TaskGrid& taskGrid() { return *grdTask_; }
     CompanyGrid& companyGrid() { return *grdCompany_; }
     QTabWidget& pages() { return *pgcTask_; }
+    SearchBrowser& searchBrowser() { return *wbSearch_; }
 
 private:
     void buildLeftPane();
+    QWidget* buildSearchPage();
     void buildRightPane();
     void Tab01Show();
     void Tab03Show();
+    // The ellipsis button of the site field, Enter in it and a double click on it.
+    void ChooseSite();
+    void bbSearchClick();
+    void endBuilding();
 
     QTabWidget* pgcTask_;
+    SiteField* edtWWW_;
+    SearchBrowser* wbSearch_;
+    QPushButton* bbSearch_;
+    CircularProgress* MyProgress1_;
+    SearchTaskBuilder* builder_;
     TaskGrid* grdTask_;
     TaskListModel* taskModel_;
     CompanyGrid* grdCompany_;
     CompanyListModel* companyModel_;
     QWidget* pnlMain1_;
+    BrowserPane* wbMain_;
     QWidget* pnlMain2_;
+    BrowserPane* wbCompanyList_;
     TaskControl* control_;
 };
 

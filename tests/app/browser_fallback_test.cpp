@@ -2,6 +2,7 @@
 // why there is no page. The test hides the browsers' helper process before the program starts.
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include "app_test_support.h"
@@ -48,12 +49,29 @@ private slots:
         QVERIFY2(answer.text.contains("CanSearch"), qPrintable(answer.text));
     }
 
+    // Each browser of the search window says why it shows nothing; 开始搜索 says why it cannot
+    // build a task and can be pressed again.
     void theProgramStillStarts() {
         test::TestHome home;
         Program program;
         program.mainWindow().show();
         QVERIFY(QTest::qWaitForWindowExposed(&program.mainWindow()));
         QCOMPARE(program.mainWindow().mdiArea().subWindowList().size(), 1);
+        QWidget* window = program.mainWindow().mdiArea().subWindowList().first()->widget();
+        for (const char* name : {"wbSearchPane", "wbMainPane", "wbCompanyListPane"}) {
+            auto* pane = window->findChild<BrowserPane*>(name);
+            QVERIFY2(pane && !pane->view(), name);
+            QVERIFY(pane->message().contains("QtWebEngineProcess"));
+        }
+
+        test::SeenBox box;
+        test::AnswerNextBox(QMessageBox::Ok, &box);
+        auto* start = window->findChild<QPushButton*>("bbSearch");
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTRY_VERIFY(box.seen);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY2(box.text.contains("CanSearch"), qPrintable(box.text));
+        QVERIFY(start->isEnabled());
     }
 };
 

@@ -1,22 +1,31 @@
 #include "page_test_support.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "app_test_support.h"
+#include "main_window.h"
+#include "program.h"
 #include "search_browser.h"
+#include "search_company_window.h"
 #include "text/gbk.h"
 
 namespace corpgather::test {
 namespace {
 
 constexpr int kPageWaitMs = 30000;
+constexpr int kCheckMs = 20;
 
 QAccessibleInterface* findAccessible(QAccessibleInterface* node, QAccessible::Role role,
                                      const QString& name, int depth = 0) {
@@ -31,10 +40,34 @@ QAccessibleInterface* findAccessible(QAccessibleInterface* node, QAccessible::Ro
     return nullptr;
 }
 
+// Starts a question with `ask`, which hands the function it is given to whatever answers, and
+// runs the event loop until the answer came; nothing when it did not within the patience.
+template <typename Answer, typename Ask>
+std::optional<Answer> await(const Ask& ask) {
+    auto answer = std::make_shared<std::optional<Answer>>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    ask([answer, waiting](const Answer& given) {
+        *answer = given;
+        if (waiting)
+            waiting->quit();
+    });
+    if (!*answer) {
+        QTimer::singleShot(kPageWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return *answer;
+}
+
 QString stateText(SearchBrowser& browser) {
     return RunScript(browser.view()->page(),
                      QStringLiteral("document.getElementById('state').textContent"))
         .toString();
+}
+
+// The path and query of an address, as a request names them.
+QString requestTarget(const QString& address) {
+    return QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
 }
 
 QString gbkPercent(const QString& text) {
@@ -44,6 +77,22 @@ QString gbkPercent(const QString& text) {
 
 }  // namespace
 
+bool WaitWithEvents(const std::function<bool()>& done, int timeoutMs) {
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(kCheckMs);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return done();
+}
+
 bool LoadAndWait(QWebEngineView* view, const std::function<void()>& start) {
     QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
     start();
@@ -51,22 +100,18 @@ bool LoadAndWait(QWebEngineView* view, const std::function<void()>& start) {
 }
 
 QVariant RunScript(QWebEnginePage* page, const QString& script) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kPageWaitMs))
+    const std::optional<QVariant> result =
+        await<QVariant>([&](auto answer) { page->runJavaScript(script, answer); });
+    if (!result)
         qWarning("the page did not answer a script");
-    return result;
+    return result.value_or(QVariant());
 }
 
 QAccessibleInterface* WaitForAccessible(QWebEngineView* view, QAccessible::Role role,
                                         const QString& name) {
     QAccessible::setActive(true);
     QAccessibleInterface* found = nullptr;
-    const bool seen = QTest::qWaitFor(
+    const bool seen = WaitWithEvents(
         [&] {
             found = findAccessible(QAccessible::queryAccessibleInterface(view), role, name);
             return found != nullptr;
@@ -81,7 +126,7 @@ bool ClickAccessible(QWebEngineView* view, QAccessibleInterface* target) {
     // Focusing scrolls the object into view, as the user would scroll to it.
     if (!shown.contains(target->rect()) && target->actionInterface()) {
         target->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
-        if (!QTest::qWaitFor([&] { return shown.contains(target->rect()); }, kPageWaitMs))
+        if (!WaitWithEvents([&] { return shown.contains(target->rect()); }, kPageWaitMs))
             return false;
     }
     QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier,
@@ -99,16 +144,24 @@ std::unique_ptr<SearchBrowser> OpenStartPage() {
     return browser;
 }
 
+TfrmSearchCompany* ShownSearchWindow(Program& program) {
+    TfrmMain& main = program.mainWindow();
+    main.show();
+    const QList<QMdiSubWindow*> frames = main.mdiArea().subWindowList();
+    if (!QTest::qWaitForWindowExposed(&main) || frames.isEmpty())
+        return nullptr;
+    auto* window = static_cast<TfrmSearchCompany*>(frames.first()->widget());
+    QWebEngineView* view = window->searchBrowser().view();
+    if (!view || !WaitUntilTrue(view->page(), QStringLiteral("typeof CanSearch === 'function' && "
+                                                             "document.readyState === 'complete'")))
+        return nullptr;
+    return window;
+}
+
 ScriptAnswer CallAndWait(SearchBrowser& browser, const QString& name,
                          const QVariantList& arguments) {
-    ScriptAnswer answer{false, QStringLiteral("no answer within the test's patience")};
-    bool done = false;
-    browser.callFunction(name, arguments, [&](const ScriptAnswer& given) {
-        answer = given;
-        done = true;
-    });
-    (void)QTest::qWaitFor([&] { return done; }, kPageWaitMs);
-    return answer;
+    return await<ScriptAnswer>([&](auto answer) { browser.callFunction(name, arguments, answer); })
+        .value_or(ScriptAnswer{false, QStringLiteral("no answer within the test's patience")});
 }
 
 bool SearchOnStartPage(SearchBrowser& browser, const QString& keywords, const QString& province,
@@ -142,9 +195,8 @@ bool SearchOnStartPage(SearchBrowser& browser, const QString& keywords, const QS
     if (!button || !ClickAccessible(view, button))
         return false;
     return WaitForAccessible(view, QAccessible::Link, QStringLiteral("不限")) != nullptr &&
-           QTest::qWaitFor(
-               [&] { return stateText(browser).startsWith(QStringLiteral("当前列表")); },
-               kPageWaitMs);
+           WaitWithEvents([&] { return stateText(browser).startsWith(QStringLiteral("当前列表")); },
+                          kPageWaitMs);
 }
 
 bool FollowListingLink(SearchBrowser& browser, const QString& text, int page) {
@@ -152,7 +204,7 @@ bool FollowListingLink(SearchBrowser& browser, const QString& text, int page) {
     if (!link || !ClickAccessible(browser.view(), link))
         return false;
     const QString mark = QStringLiteral("（第 %1 页）").arg(page);
-    return QTest::qWaitFor([&] { return stateText(browser).contains(mark); }, kPageWaitMs);
+    return WaitWithEvents([&] { return stateText(browser).contains(mark); }, kPageWaitMs);
 }
 
 QJsonObject SimListing(const SimMarket& market, const QString& address) {
@@ -175,6 +227,23 @@ QStringList ListingMembers(const QJsonObject& listing) {
     for (const QJsonValue& company : listing.value(QStringLiteral("companies")).toArray())
         members.append(company.toObject().value(QStringLiteral("memberId")).toString());
     return members;
+}
+
+int RequestsFor(const SimMarket& market, const QString& address) {
+    const QString target = requestTarget(address);
+    int count = 0;
+    for (const QJsonValue& request : QJsonDocument::fromJson(market.control("requests")).array())
+        count += request.toObject().value("target").toString() == target ? 1 : 0;
+    return count;
+}
+
+void AddFault(const SimMarket& market, const QString& fields, const QString& address) {
+    market.control(QStringLiteral("fault?") + fields + QStringLiteral("&match=") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(requestTarget(address))));
+}
+
+bool WaitUntilTrue(QWebEnginePage* page, const QString& expression) {
+    return WaitWithEvents([&] { return RunScript(page, expression).toBool(); }, kPageWaitMs);
 }
 
 }  // namespace corpgather::test

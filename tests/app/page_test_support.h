@@ -16,11 +16,18 @@ class QWebEngineView;
 // Helpers of the tests that drive pages in the embedded browsers.
 namespace corpgather {
 
+class Program;
 class SearchBrowser;
+class TfrmSearchCompany;
 
 namespace test {
 
 class SimMarket;
+
+// Runs the event loop until `done` holds, for at most `timeoutMs`; whether it holds. Unlike
+// QTest::qWaitFor, which sleeps between its checks, the loop hands every event on at once: the
+// browsers' work on this thread (a page load takes many steps of it) goes at full speed.
+bool WaitWithEvents(const std::function<bool()>& done, int timeoutMs = 30000);
 
 // Runs `start` and waits until the view's page has finished loading; true when it loaded.
 bool LoadAndWait(QWebEngineView* view, const std::function<void()>& start);
@@ -40,6 +47,10 @@ bool ClickAccessible(QWebEngineView* view, QAccessibleInterface* target);
 // A shown search browser with the start page ali.html loaded; null (and a failed check) when
 // the page did not load.
 std::unique_ptr<SearchBrowser> OpenStartPage();
+
+// The program's search window, its main window shown, once the site page in its search browser
+// answers calls; null when it did not come.
+TfrmSearchCompany* ShownSearchWindow(Program& program);
 
 // SearchBrowser::callFunction, waited for.
 ScriptAnswer CallAndWait(SearchBrowser& browser, const QString& name,
@@ -64,6 +75,16 @@ QString SimSearchAddress(const SimMarket& market, const QString& keywords, const
 
 // Member ids of the companies of a SimListing answer, in listing order.
 QStringList ListingMembers(const QJsonObject& listing);
+
+// Requests the simulator saw for the path and query of `address`.
+int RequestsFor(const SimMarket& market, const QString& address);
+
+// Adds a fault rule of the simulator (its fields, such as "kind=status&param=503&times=2") for
+// the path and query of `address`.
+void AddFault(const SimMarket& market, const QString& fields, const QString& address);
+
+// Waits until the script expression is true in the page's main frame.
+bool WaitUntilTrue(QWebEnginePage* page, const QString& expression);
 
 }  // namespace test
 }  // namespace corpgather

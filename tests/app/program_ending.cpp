@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 
 #include "app_test_support.h"
@@ -55,14 +56,27 @@ EndedProgram EndWhileARunStores(SimMarket& market, const std::function<void(Prog
     deadline.stop();
     program.reset();
 
-    const Result<std::optional<TaskRow>> task = ReadTask(id);
-    const Result<long long> stored = CountCompanies(id);
+    ReadTaskLeft(id, ended);
+    return ended;
+}
+
+void ReadTaskLeft(int searchId, EndedProgram& ended) {
+    const Result<std::optional<TaskRow>> task = ReadTask(searchId);
+    const Result<long long> stored = CountCompanies(searchId);
     if (task && *task && stored) {
         ended.stored = *stored;
         ended.counted = (*task)->num;
         ended.finished = (*task)->isFinish == 1;
     }
-    return ended;
+}
+
+bool WaitForCommittedRecords(int searchId, int timeoutMs) {
+    return QTest::qWaitFor(
+        [searchId] {
+            const Result<std::optional<long long>> num = ReadNum(searchId);
+            return num && num->value_or(0) > 0;
+        },
+        timeoutMs);
 }
 
 }  // namespace corpgather::test

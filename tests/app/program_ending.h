@@ -22,6 +22,14 @@ struct EndedProgram {
     bool finished = true;    // the task's IsFinish
 };
 
+// What the database of the current program folder holds of the task: its records, its Num and
+// whether it is finished, into `ended`.
+void ReadTaskLeft(int searchId, EndedProgram& ended);
+
+// Waits until task `searchId` of the current program folder, run by a program of another
+// process, has committed records; false when none came within `timeoutMs`.
+bool WaitForCommittedRecords(int searchId, int timeoutMs);
+
 // Runs the program in the current program folder with a run of a long task on `market`, whose
 // batches are larger than the records shown when `end` is done (from inside the event loop,
 // as the user's action would be), then destroys the program as RunProgram does.

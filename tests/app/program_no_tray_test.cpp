@@ -9,6 +9,7 @@
 #include "program.h"
 #include "program_ending.h"
 #include "program_process.h"
+#include "store/settings.h"
 
 namespace corpgather {
 namespace {
@@ -31,12 +32,23 @@ class ProgramNoTrayTest final : public QObject {
 private slots:
     void initTestCase() { QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); }
 
+    // With a task added from the command line and left to the dialog's countdowns, which start
+    // it: the menu ends the program with the run's records committed.
     void inItsOwnProcessTheMenuEnds() {
         test::TestHome home;
-        test::ProgramProcess program({"--home", home.path()});
+        test::SimMarket market({"--pages", "200", "--per-page", "10", "--latency-ms", "1"});
+        QVERIFY(market.started());
+        QVERIFY(WriteOptions({{"SaveNum", 25}, {"IntervalData", 100000}}));
+        test::ProgramProcess program({"--home", home.path(), "--add-task", market.listingUrl(1)});
         QVERIFY(program.waitForMainWindow());
+        QVERIFY(test::WaitForCommittedRecords(0, 60000));
         QVERIFY(program.chooseFromMainMenu(0, 1));
         QCOMPARE(program.waitForExit(20000), 0);
+        test::EndedProgram left;
+        test::ReadTaskLeft(0, left);
+        QVERIFY(left.stored > 0);
+        QCOMPARE(left.counted, left.stored);
+        QVERIFY(!left.finished);
         QVERIFY(QFile::exists(home.file("SearchCom.mdb")));
     }
 

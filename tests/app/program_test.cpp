@@ -10,6 +10,7 @@
 #include "main_window.h"
 #include "program_ending.h"
 #include "program_process.h"
+#include "store/settings.h"
 #include "tray_icon.h"
 
 namespace corpgather {
@@ -66,18 +67,29 @@ private slots:
         QVERIFY(!ended.finished);
     }
 
-    // The program as the user starts it: "退出" of "功能" hides it into the tray, where it goes
-    // on until the tray's "退出" ends it. Its files go to the folder --home names.
+    // The program as the user starts it, with a task added from the command line: the dialog
+    // stores and starts it by itself. "退出" of "功能" hides the program into the tray, where
+    // the run goes on until the tray's "退出" ends it with the run's records committed. Its
+    // files go to the folder --home names.
     void inItsOwnProcessTheMenuHidesAndTheTrayEnds() {
         test::TestHome home;
-        test::ProgramProcess program({"--home", home.path()});
+        test::SimMarket market({"--pages", "200", "--per-page", "10", "--latency-ms", "1"});
+        QVERIFY(market.started());
+        QVERIFY(WriteOptions({{"SaveNum", 25}, {"IntervalData", 100000}}));
+        test::ProgramProcess program({"--home", home.path(), "--add-task", market.listingUrl(1)});
         QVERIFY(program.waitForMainWindow());
+        QVERIFY(test::WaitForCommittedRecords(0, 60000));
         QVERIFY(program.chooseFromMainMenu(0, 1));
         QTRY_VERIFY(!program.mainWindowShown());
         QCOMPARE(program.waitForExit(500), -1);
 
         QVERIFY(program.chooseFromTrayMenu(0));
         QCOMPARE(program.waitForExit(20000), 0);
+        test::EndedProgram left;
+        test::ReadTaskLeft(0, left);
+        QVERIFY(left.stored > 0);
+        QCOMPARE(left.counted, left.stored);
+        QVERIFY(!left.finished);
         QVERIFY(QFile::exists(home.file("SearchCom.mdb")));
         QVERIFY(!QFile::exists(qEnvironmentVariable("CORPGATHER_HOME") + "/SearchCom.mdb"));
     }

@@ -1,6 +1,7 @@
 // Opens the main window and each dialog in turn and saves a picture of each, taken from the
 // X screen with ImageMagick's import: corpgather-screenshots OUTPUT-FOLDER. Run by
-// tools/screenshots.sh on a display of its own with a tray host.
+// tools/screenshots.sh on a display of its own with a tray host; the search page searches the
+// simulated marketplace.
 #include <QAbstractButton>
 #include <QDir>
 #include <QMdiSubWindow>
@@ -11,13 +12,16 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QWebEngineView>
 
 #include "about_dialog.h"
 #include "app_test_support.h"
 #include "application.h"
 #include "main_window.h"
 #include "option_dialog.h"
+#include "page_test_support.h"
 #include "program.h"
+#include "search_browser.h"
 #include "search_company_window.h"
 #include "store/database.h"
 #include "store/task_store.h"
@@ -54,12 +58,30 @@ void shootModal(const QString& objectName, const std::function<void(QWidget*)>& 
                   });
 }
 
-void run(TfrmMain& window) {
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        qWarning("the main window was not shown");
+// The search page with a listing of the simulated marketplace, searched as the user would.
+void shootSearch(TfrmMain& window, TfrmSearchCompany& search) {
+    SearchBrowser& browser = search.searchBrowser();
+    test::RunScript(browser.view()->page(),
+                    QStringLiteral("document.getElementById('keywords').value = '有限';"
+                                   "document.getElementById('searchButton').click();"));
+    if (!test::WaitWithEvents(
+            [&] { return test::CallAndWait(browser, QStringLiteral("CanSearch")).text == u"1"; }))
+        qWarning("the search page shows no listing");
+    QTest::qWait(1000);
+    shoot(QStringLiteral("frmSearchCompany_search"), window.frameGeometry());
+}
+
+void run(Program& program) {
+    TfrmMain& window = program.mainWindow();
+    // The main window with the search window's pages loaded.
+    TfrmSearchCompany* search = test::ShownSearchWindow(program);
+    if (!search || !test::WaitUntilTrue(search->findChild<QWebEngineView*>("wbMain")->page(),
+                                        QStringLiteral("document.readyState === 'complete'")))
+        qWarning("the search window's pages did not load");
     shoot(QStringLiteral("frmMain"), window.frameGeometry());
     shoot(QStringLiteral("desktop"), QGuiApplication::primaryScreen()->geometry());
+    if (search)
+        shootSearch(window, *search);
 
     QMenuBar* bar = window.menuBar();
     for (QAction* menu : bar->actions()) {
@@ -88,8 +110,7 @@ void run(TfrmMain& window) {
     window.findChild<QAction*>(QStringLiteral("N12"))->trigger();
 
     // The task page with the tasks of main(), then the task-adding dialog over it.
-    auto* search =
-        static_cast<TfrmSearchCompany*>(window.mdiArea().subWindowList().first()->widget());
+    search = static_cast<TfrmSearchCompany*>(window.mdiArea().subWindowList().first()->widget());
     search->pages().setCurrentIndex(TfrmSearchCompany::TaskPage);
     shoot(QStringLiteral("frmSearchCompany_tasks"), window.frameGeometry());
     shootModal(QStringLiteral("frmTaskRunTip"),
@@ -127,7 +148,10 @@ int main(int argc, char** argv) {
                                  "0", "400", "20", std::string("五金 ") + id}));
     }
     static_cast<void>(corpgather::MarkTaskFinishedInTable(0));
+    const corpgather::test::SimMarket market({"--seed", "5"});
+    if (!market.started())
+        qWarning("no simulated marketplace: the search page shows no listing");
     corpgather::Program program;
-    corpgather::run(program.mainWindow());
+    corpgather::run(program);
     return corpgather::allSaved ? 0 : 1;
 }

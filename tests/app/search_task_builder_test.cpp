@@ -4,8 +4,6 @@
 
 #include <set>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,24 +57,6 @@ Building Build(SearchTaskBuilder& builder) {
     if (!QTest::qWaitFor([&] { return ended; }, 60000))
         seen.signalsSeen << "no end";
     return seen;
-}
-
-// Requests the simulator saw for the address's path and query.
-int RequestsFor(const test::SimMarket& market, const std::string& url) {
-    const QString target =
-        QUrl(QString::fromStdString(url))
-            .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
-    int count = 0;
-    for (const QJsonValue& request : QJsonDocument::fromJson(market.control("requests")).array())
-        count += request.toObject().value("target").toString() == target ? 1 : 0;
-    return count;
-}
-
-void AddFault(const test::SimMarket& market, const QString& fields, const std::string& url) {
-    const QByteArray match = QUrl::toPercentEncoding(
-        QUrl(QString::fromStdString(url))
-            .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded));
-    market.control("fault?" + fields + "&match=" + QString::fromLatin1(match));
 }
 
 class EndWatch final : public RunObserver {
@@ -150,12 +130,13 @@ private slots:
         const std::string url = listingUrl();
         QVERIFY(WriteOptions({{"TryNum", tryNum}}));
         if (failures > 0)
-            AddFault(*market_, QString("kind=status&param=503&times=%1").arg(failures), url);
+            test::AddFault(*market_, QString("kind=status&param=503&times=%1").arg(failures),
+                           QString::fromStdString(url));
 
         SearchTaskBuilder builder(*browser_);
         const Building seen = Build(builder);
         QCOMPARE(seen.signalsSeen, (QStringList{"building", ending}));
-        QCOMPARE(RequestsFor(*market_, url), attempts);
+        QCOMPARE(test::RequestsFor(*market_, QString::fromStdString(url)), attempts);
         if (ending != u"built")
             return;
         const QJsonObject listing = test::SimListing(*market_, QString::fromStdString(url));
@@ -182,7 +163,7 @@ private slots:
         QCOMPARE(seen.task.SearchEngine, std::string("2Alibaba.cfg"));
         QCOMPARE(seen.task.TotalNum, std::string());
         QCOMPARE(seen.task.TotalPage, std::string());
-        QCOMPARE(RequestsFor(*market_, url), 0);
+        QCOMPARE(test::RequestsFor(*market_, QString::fromStdString(url)), 0);
     }
 
     void aFailingScriptFunctionEndsTheBuildingWithAMessage_data() {
@@ -271,7 +252,7 @@ private slots:
 
     void theWindowKeepsRunningWhileTheCountsAreFetched() {
         narrow();
-        AddFault(*market_, "kind=latency&param=1500", listingUrl());
+        test::AddFault(*market_, "kind=latency&param=1500", QString::fromStdString(listingUrl()));
         int ticks = 0;
         int ticksAtBuilding = -1;
         QTimer ticker;
@@ -285,12 +266,14 @@ private slots:
 
     void aBuilderGoneDuringTheFetchEndsIt() {
         narrow();
-        AddFault(*market_, "kind=hang", listingUrl());
+        test::AddFault(*market_, "kind=hang", QString::fromStdString(listingUrl()));
         auto builder = std::make_unique<SearchTaskBuilder>(*browser_);
         QSignalSpy building(builder.get(), &SearchTaskBuilder::building);
         builder->start();
         QVERIFY(building.wait(30000));
-        QVERIFY(QTest::qWaitFor([&] { return RequestsFor(*market_, listingUrl()) == 1; }, 30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return test::RequestsFor(*market_, QString::fromStdString(listingUrl())) == 1; },
+            30000));
         builder.reset();
         // The fetch would wait for TimeOut (30 s) on the hanging page; aborted, it ends now.
         QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));

@@ -7,6 +7,7 @@
 #include "app_test_support.h"
 #include "application.h"
 #include "current_site.h"
+#include "site_chooser_steps.h"
 #include "site_tree.h"
 #include "web_site_dialog.h"
 #include "website_paths.h"
@@ -28,49 +29,6 @@ const QByteArray kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 const TData kMarker{"标记", "marker.html", "marker.example", "marker.cfg"};
-
-// "站点A", or "同名#2" for the second item of that text, in tree order.
-QTreeWidgetItem* itemNamed(SiteTree* tree, const QString& spec) {
-    const QString text = spec.section(u'#', 0, 0);
-    int wanted = spec.contains(u'#') ? spec.section(u'#', 1).toInt() : 1;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->text(0) == text && --wanted == 0)
-            return *it;
-    }
-    return nullptr;
-}
-
-// One step of the user: "click NAME", "right NAME", "expander NAME", "dclick NAME", "empty",
-// "down", "up", "select", "close".
-void act(TfrmWebSite& chooser, const QString& step) {
-    auto* tree = chooser.findChild<SiteTree*>("TreeView1");
-    QWidget* area = tree->viewport();
-    const QString verb = step.section(u' ', 0, 0);
-    const QString name = step.section(u' ', 1);
-    QTreeWidgetItem* item = name.isEmpty() ? nullptr : itemNamed(tree, name);
-    QVERIFY2(name.isEmpty() || item, qPrintable(step));
-    const QRect rect = item ? tree->visualItemRect(item) : QRect();
-    if (verb == u"click") {
-        QTest::mouseClick(area, Qt::LeftButton, {}, rect.center());
-    } else if (verb == u"right") {
-        QTest::mouseClick(area, Qt::RightButton, {}, rect.center());
-    } else if (verb == u"expander") {
-        QTest::mouseClick(area, Qt::LeftButton, {},
-                          QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
-    } else if (verb == u"dclick") {
-        QTest::mouseDClick(area, Qt::LeftButton, {}, rect.center());
-    } else if (verb == u"empty") {
-        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() / 2, area->height() - 5));
-    } else if (verb == u"down" || verb == u"up") {
-        QTest::keyClick(tree, verb == u"down" ? Qt::Key_Down : Qt::Key_Up);
-    } else if (verb == u"select") {
-        chooser.findChild<QPushButton*>("bbSelect")->click();
-    } else if (verb == u"close") {
-        chooser.findChild<QPushButton*>("bbClose")->click();
-    } else {
-        QFAIL(qPrintable("unknown step " + step));
-    }
-}
 
 }  // namespace
 
@@ -176,7 +134,7 @@ private slots:
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         for (const QString& step : steps) {
-            act(chooser, step);
+            test::ChooserStep(chooser, step);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -192,9 +150,9 @@ private slots:
         test::OnModal([](QWidget* w) { return w->objectName() == "frmWebSite"; },
                       [](QWidget* w) {
                           auto* chooser = static_cast<TfrmWebSite*>(w);
-                          act(*chooser, "expander 组一");
-                          act(*chooser, "expander 组二");
-                          act(*chooser, "dclick 深处");
+                          test::ChooserStep(*chooser, "expander 组一");
+                          test::ChooserStep(*chooser, "expander 组二");
+                          test::ChooserStep(*chooser, "dclick 深处");
                       });
         QCOMPARE(SelectWebSite(nullptr, file), std::optional<QString>("深处"));
         QCOMPARE(CurrentSite().html, QStringLiteral("deep.html"));
@@ -221,8 +179,8 @@ private slots:
         test::OnModal([](QWidget* w) { return w->objectName() == "frmWebSite"; },
                       [](QWidget* w) {
                           auto* chooser = static_cast<TfrmWebSite*>(w);
-                          act(*chooser, "click 唯一");
-                          act(*chooser, "select");
+                          test::ChooserStep(*chooser, "click 唯一");
+                          test::ChooserStep(*chooser, "select");
                       });
         QCOMPARE(SelectWebSite(nullptr, catalogue(R"(<engines name="唯一" html="one.html"/>)")),
                  std::optional<QString>("唯一"));
@@ -272,7 +230,7 @@ private slots:
         QString error;
         QVERIFY2(chooser.LoadEngines(&error), qPrintable(error));
         auto* tree = chooser.findChild<SiteTree*>("TreeView1");
-        QTreeWidgetItem* site = itemNamed(tree, DefaultSite().name);
+        QTreeWidgetItem* site = test::SiteItem(tree, DefaultSite().name);
         QVERIFY(site);
         const TData record = site->data(0, Qt::UserRole).value<TData>();
         QCOMPARE(record.html, QStringLiteral("ali.html"));

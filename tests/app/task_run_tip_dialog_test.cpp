@@ -138,9 +138,10 @@ private slots:
             QVERIFY(!child<QPushButton>(dialog, "bbContinueAddTask")->isVisible());
             for (QPushButton* button : dialog->findChildren<QPushButton*>())
                 names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
-            QTimer::singleShot(0, dialog, [this, add] {
-                QTRY_COMPARE(ticks_.size(), 2);
-                QTest::mouseClick(add, Qt::LeftButton);
+            // Pressed right after the second tick, however busy the thread is.
+            connect(child<QTimer>(dialog, "Timer1"), &QTimer::timeout, add, [this, add] {
+                if (ticks_.size() == 2)
+                    QTest::mouseClick(add, Qt::LeftButton);
             });
         });
         QCOMPARE(result, 0);
