@@ -8,6 +8,7 @@
 #include "app_test_support.h"
 #include "application.h"
 #include "main_window.h"
+#include "program_windows.h"
 #include "run/run_registry.h"
 #include "run_reports.h"
 #include "search_company_window.h"
@@ -23,12 +24,10 @@ class DatabaseMaintenanceTest final : public QObject {
 private:
     std::unique_ptr<test::TestHome> home_;
     std::unique_ptr<test::SimMarket> market_;
-    std::unique_ptr<RunReports> reports_;
-    std::unique_ptr<RunRegistry> runs_;
-    std::unique_ptr<TfrmMain> window_;
+    std::unique_ptr<test::ProgramWindows> program_;
 
     QWidget* searchWindow() {
-        const auto frames = window_->mdiArea().subWindowList();
+        const auto frames = program_->main.mdiArea().subWindowList();
         return frames.size() == 1 ? frames[0]->widget() : nullptr;
     }
 
@@ -46,7 +45,7 @@ private:
     // A run that stores every record on its own and keeps going for a good while.
     int startStoringRun() {
         const int id = market_->addTask(200);
-        if (const Result<void> started = runs_->start(id); !started)
+        if (const Result<void> started = program_->runs.start(id); !started)
             qFatal("cannot start task %d: %s", id, started.error().c_str());
         return id;
     }
@@ -59,17 +58,13 @@ private slots:
         QVERIFY(market_->started());
         QVERIFY(WriteOptions({{"SaveNum", 1}, {"IntervalData", 100000}}));
         QVERIFY(OpenDatabase());
-        reports_ = std::make_unique<RunReports>();
-        runs_ = std::make_unique<RunRegistry>(*reports_, reports_.get());
-        window_ = std::make_unique<TfrmMain>(*runs_, *reports_);
-        window_->openSearchWindow();
-        window_->show();
+        program_ = std::make_unique<test::ProgramWindows>();
+        program_->main.openSearchWindow();
+        program_->main.show();
     }
 
     void cleanup() {
-        window_.reset();
-        runs_.reset();
-        reports_.reset();
+        program_.reset();
         market_.reset();
         home_.reset();
     }
@@ -81,7 +76,7 @@ private slots:
 
         QList<test::SeenBox> seen;
         test::AnswerBoxes({QMessageBox::Cancel}, &seen);
-        window_->findChild<QAction*>("N12")->trigger();
+        program_->main.findChild<QAction*>("N12")->trigger();
         QCOMPARE(seen[0].text, QStringLiteral("数据库清空，会删除所有数据！是否继续？"));
         QCOMPARE(seen[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(test::CountRows("SearchTask"), 1);
@@ -98,20 +93,20 @@ private slots:
         QList<test::SeenBox> seen;
         std::optional<RunOutcome> outcome;
         int stored = 0;
-        connect(reports_.get(), &RunReports::ended, this,
+        connect(&program_->reports, &RunReports::ended, this,
                 [&](int, RunOutcome ended) { outcome = ended; });
-        connect(reports_.get(), &RunReports::stored, this, [&] {
+        connect(&program_->reports, &RunReports::stored, this, [&] {
             // The run waits for this report, so it holds 4 unsent records now.
             if (++stored != 30)
                 return;
             test::AnswerBoxes({QMessageBox::Ok, QMessageBox::Ok}, &seen);
-            window_->findChild<QAction*>("N12")->trigger();
+            program_->main.findChild<QAction*>("N12")->trigger();
         });
         startStoringRun();
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30000);
 
         QCOMPARE(*outcome, RunOutcome::Stopped);
-        QCOMPARE(runs_->aliveCount(), 0);
+        QCOMPARE(program_->runs.aliveCount(), 0);
         QCOMPARE(test::CountRows("SearchTask"), 0);
         QCOMPARE(test::CountRows("Company"), 0);
         QCOMPARE(seen.size(), 2);
@@ -125,22 +120,22 @@ private slots:
     void compactionKeepsEverythingAndTheRunsGoOn() {
         const int running = startStoringRun();
         const int paused = market_->addTask(200);
-        QVERIFY(runs_->start(paused));
-        runs_->pause(paused);
+        QVERIFY(program_->runs.start(paused));
+        program_->runs.pause(paused);
         QTRY_VERIFY_WITH_TIMEOUT(test::CountRows("Company") >= 5, 30000);
         home_->writeFile("SearchCom.mdb.tmp", "left behind");
         const QStringList before = storedMembers();
 
         QList<test::SeenBox> seen;
         test::AnswerBoxes({QMessageBox::Ok}, &seen);
-        window_->findChild<QAction*>("N13")->trigger();
+        program_->main.findChild<QAction*>("N13")->trigger();
         QCOMPARE(seen[0].text, QStringLiteral("数据压缩成功！"));
         QCOMPARE(seen[0].icon, QMessageBox::Information);
         QVERIFY(!QFile::exists(home_->file("SearchCom.mdb.tmp")));
 
         QVERIFY(storedMembers().mid(0, before.size()) == before);
-        QVERIFY(runs_->isAlive(running) && !runs_->isPaused(running));
-        QVERIFY(runs_->isPaused(paused));
+        QVERIFY(program_->runs.isAlive(running) && !program_->runs.isPaused(running));
+        QVERIFY(program_->runs.isPaused(paused));
         QTRY_VERIFY_WITH_TIMEOUT(test::CountRows("Company") > before.size() + 5, 30000);
         QVERIFY(!home_->readFile("SearchCom.mdb").startsWith("SQLite format 3"));
     }
@@ -163,7 +158,7 @@ private slots:
 
         QList<test::SeenBox> seen;
         test::AnswerBoxes(answers, &seen);
-        window_->findChild<QAction*>(command)->trigger();
+        program_->main.findChild<QAction*>(command)->trigger();
         QVERIFY(seen.last().seen);
         QCOMPARE(seen.last().icon, QMessageBox::Critical);
         QCOMPARE(seen.last().caption, QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));

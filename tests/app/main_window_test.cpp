@@ -15,6 +15,7 @@
 #include "application.h"
 #include "child_forms.h"
 #include "message_box.h"
+#include "program_windows.h"
 #include "run/run_registry.h"
 #include "run_reports.h"
 #include "search_company_window.h"
@@ -35,14 +36,12 @@ class MainWindowTest final : public QObject {
 
 private:
     std::unique_ptr<test::TestHome> home_;
-    std::unique_ptr<RunReports> reports_;
-    std::unique_ptr<RunRegistry> runs_;
-    std::unique_ptr<TfrmMain> window_;
+    std::unique_ptr<test::ProgramWindows> program_;
 
-    QAction* action(const char* name) { return window_->findChild<QAction*>(name); }
+    QAction* action(const char* name) { return program_->main.findChild<QAction*>(name); }
     QList<QMdiSubWindow*> searchFrames() {
         QList<QMdiSubWindow*> frames;
-        for (QMdiSubWindow* frame : window_->mdiArea().subWindowList())
+        for (QMdiSubWindow* frame : program_->main.mdiArea().subWindowList())
             if (qobject_cast<TfrmSearchCompany*>(frame->widget()))
                 frames.append(frame);
         return frames;
@@ -53,28 +52,23 @@ private slots:
 
     void init() {
         home_ = std::make_unique<test::TestHome>();
-        reports_ = std::make_unique<RunReports>();
-        runs_ = std::make_unique<RunRegistry>(*reports_, reports_.get());
-        window_ = std::make_unique<TfrmMain>(*runs_, *reports_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        program_ = std::make_unique<test::ProgramWindows>();
+        QVERIFY(program_->show());
     }
 
     void cleanup() {
-        window_.reset();
-        runs_.reset();
-        reports_.reset();
+        program_.reset();
         home_.reset();
     }
 
     void frameHasItsCaptionSizeAndMenu() {
-        QCOMPARE(window_->objectName(), QStringLiteral("frmMain"));
-        QCOMPARE(window_->windowTitle(), QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));
-        QCOMPARE(window_->size(), QSize(900, 646));
-        QVERIFY(window_->findChild<QMdiArea*>());
+        QCOMPARE(program_->main.objectName(), QStringLiteral("frmMain"));
+        QCOMPARE(program_->main.windowTitle(), QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));
+        QCOMPARE(program_->main.size(), QSize(900, 646));
+        QVERIFY(program_->main.findChild<QMdiArea*>());
 
         QStringList entries;
-        auto* bar = window_->findChild<QMenuBar*>("mm1");
+        auto* bar = program_->main.findChild<QMenuBar*>("mm1");
         QVERIFY(bar);
         for (QAction* menu : bar->actions()) {
             for (QAction* entry : menu->menu()->actions()) {
@@ -90,7 +84,7 @@ private slots:
     }
 
     void statusBarShowsTheVersionLine() {
-        auto* bar = window_->findChild<QStatusBar*>("stat1");
+        auto* bar = program_->main.findChild<QStatusBar*>("stat1");
         QVERIFY(bar);
         const auto panels = bar->findChildren<QLabel*>();
         QCOMPARE(panels.size(), 2);
@@ -102,7 +96,7 @@ private slots:
     }
 
     void trayIconHasHintAndTheOneEntryMenu() {
-        QSystemTrayIcon& icon = window_->trayIcon().icon();
+        QSystemTrayIcon& icon = program_->main.trayIcon().icon();
         QVERIFY(icon.isVisible());
         QVERIFY(!icon.icon().isNull());
         QCOMPARE(icon.toolTip(), QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));
@@ -120,30 +114,30 @@ private slots:
 
     void closingHidesIntoTheTrayAndTheTrayBringsItBack() {
         QFETCH(bool, fromMenu);
-        QSignalSpy ended(window_.get(), &TfrmMain::endRequested);
+        QSignalSpy ended(&program_->main, &TfrmMain::endRequested);
         if (fromMenu)
             action("N8")->trigger();
         else
-            window_->close();
-        QVERIFY(!window_->isVisible());
-        QVERIFY(window_->trayIcon().icon().isVisible());
+            program_->main.close();
+        QVERIFY(!program_->main.isVisible());
+        QVERIFY(program_->main.trayIcon().icon().isVisible());
 
-        QSystemTrayIcon& icon = window_->trayIcon().icon();
+        QSystemTrayIcon& icon = program_->main.trayIcon().icon();
         emit icon.activated(QSystemTrayIcon::Trigger);
-        QVERIFY(!window_->isVisible());
+        QVERIFY(!program_->main.isVisible());
         emit icon.activated(QSystemTrayIcon::DoubleClick);
-        QTRY_VERIFY(window_->isVisible());
+        QTRY_VERIFY(program_->main.isVisible());
         emit icon.activated(QSystemTrayIcon::DoubleClick);
-        QTRY_VERIFY(!window_->isVisible());
+        QTRY_VERIFY(!program_->main.isVisible());
         QCOMPARE(ended.count(), 0);
 
-        window_->trayIcon().exitAction().trigger();
+        program_->main.trayIcon().exitAction().trigger();
         QCOMPARE(ended.count(), 1);
     }
 
     void searchEntryActivatesTheOpenWindow() {
         auto* other = new OtherChild;
-        window_->mdiArea().addSubWindow(other)->show();
+        program_->main.mdiArea().addSubWindow(other)->show();
         action("N2")->trigger();
         QCOMPARE(searchFrames().size(), 1);
         QMdiSubWindow* frame = searchFrames().first();
@@ -151,11 +145,12 @@ private slots:
         QCOMPARE(frame->windowTitle(), QStringLiteral("企业名录搜索"));
 
         frame->showMinimized();
-        window_->mdiArea().setActiveSubWindow(window_->mdiArea().subWindowList().first());
+        program_->main.mdiArea().setActiveSubWindow(
+            program_->main.mdiArea().subWindowList().first());
         action("N2")->trigger();
         QCOMPARE(searchFrames(), QList<QMdiSubWindow*>{frame});
         QVERIFY(!frame->isMinimized());
-        QCOMPARE(window_->mdiArea().activeSubWindow(), frame);
+        QCOMPARE(program_->main.mdiArea().activeSubWindow(), frame);
 
         frame->close();
         QTRY_VERIFY(searchFrames().isEmpty());
@@ -192,7 +187,7 @@ private slots:
     void failureEscapingAHandlerShowsTheErrorBox() {
         test::SeenBox seen;
         test::AnswerNextBox(QMessageBox::Ok, &seen);
-        QTimer::singleShot(0, window_.get(), [] { throw std::runtime_error("磁盘已满"); });
+        QTimer::singleShot(0, &program_->main, [] { throw std::runtime_error("磁盘已满"); });
         QTRY_VERIFY(seen.seen);
         QCOMPARE(seen.text, QStringLiteral("磁盘已满"));
         QCOMPARE(seen.caption, QStringLiteral("拓铭企业名录搜索软件(阿里免费)"));

@@ -23,6 +23,7 @@
 #include "company_list_model.h"
 #include "current_task.h"
 #include "main_window.h"
+#include "program_windows.h"
 #include "run/company_list_lock.h"
 #include "run/run_registry.h"
 #include "run_reports.h"
@@ -42,9 +43,7 @@ class SearchCompanyWindowTest final : public QObject {
 private:
     std::unique_ptr<test::TestHome> home_;
     std::unique_ptr<test::SimMarket> market_;
-    std::unique_ptr<RunReports> reports_;
-    std::unique_ptr<RunRegistry> runs_;
-    std::unique_ptr<TfrmMain> main_;
+    std::unique_ptr<test::ProgramWindows> program_;
     QPointer<TfrmSearchCompany> window_;
 
     // Long runs: 500 listing pages of 20 companies, 30 ms each, no pause between records.
@@ -57,7 +56,7 @@ private:
     }
 
     void openWindow() {
-        window_ = main_->openSearchWindow();
+        window_ = program_->main.openSearchWindow();
         window_->pages().setCurrentIndex(TfrmSearchCompany::TaskPage);
     }
 
@@ -117,17 +116,12 @@ private slots:
         home_ = std::make_unique<test::TestHome>();
         QVERIFY(OpenDatabase());
         SetCurrentTaskID(0);
-        reports_ = std::make_unique<RunReports>();
-        runs_ = std::make_unique<RunRegistry>(*reports_, reports_.get());
-        main_ = std::make_unique<TfrmMain>(*runs_, *reports_);
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        program_ = std::make_unique<test::ProgramWindows>();
+        QVERIFY(program_->show());
     }
 
     void cleanup() {
-        main_.reset();
-        runs_.reset();
-        reports_.reset();
+        program_.reset();
         market_.reset();
         home_.reset();
     }
@@ -243,11 +237,11 @@ private slots:
                              "0", "20", "1", "abc"}));
         }
         openWindow();
-        QSignalSpy ended(reports_.get(), &RunReports::ended);
+        QSignalSpy ended(&program_->reports, &RunReports::ended);
         QVERIFY(choose(0, "N_Task"));
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(state(0), shown);
-        QCOMPARE(runs_->aliveCount(), 0);
+        QCOMPARE(program_->runs.aliveCount(), 0);
         QVERIFY(openMenu(0));
         QCOMPARE(entry("N_Task")->isVisible(), startOffered);
         if (startOffered)
@@ -285,12 +279,12 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("系统设置为1个线程，不能在启动线程了！"));
         QCOMPARE(seen.caption, QStringLiteral("提示"));
         QCOMPARE(state(1), QStringLiteral("-1"));
-        QVERIFY(!runs_->isAlive(second));
+        QVERIFY(!program_->runs.isAlive(second));
 
         QTRY_COMPARE_WITH_TIMEOUT(state(0), QStringLiteral("1"), 30000);
-        QVERIFY(!runs_->isAlive(first));
+        QVERIFY(!program_->runs.isAlive(first));
         QVERIFY(toggleTo(1, "0"));
-        QVERIFY(runs_->isAlive(second));
+        QVERIFY(program_->runs.isAlive(second));
         QCOMPARE(CurrentTaskID(), second);
     }
 
@@ -303,7 +297,7 @@ private slots:
         for (int row = 0; row < 3; ++row)
             QVERIFY(toggleTo(row, "0"));
         QVERIFY(toggleTo(2, "-1"));
-        QVERIFY(runs_->isPaused(ids[2]));
+        QVERIFY(program_->runs.isPaused(ids[2]));
 
         test::SeenBox seen;
         test::AnswerNextBox(QMessageBox::Ok, &seen);
@@ -311,22 +305,22 @@ private slots:
         QTRY_VERIFY(seen.seen);
         QCOMPARE(seen.text, QStringLiteral("系统设置为3个线程，不能在启动线程了！"));
         QCOMPARE(state(3), QStringLiteral("-1"));
-        QCOMPARE(runs_->aliveCount(), 3);
+        QCOMPARE(program_->runs.aliveCount(), 3);
 
         // The refused start left nothing behind: the paused task may go on.
         QVERIFY(toggleTo(2, "0"));
-        QVERIFY(runs_->isAlive(ids[2]) && !runs_->isPaused(ids[2]));
+        QVERIFY(program_->runs.isAlive(ids[2]) && !program_->runs.isPaused(ids[2]));
     }
 
     void pauseAndResumeContinueTheSameRun() {
         QVERIFY(startMarket());
         const int id = market_->addTask(500);
         openWindow();
-        QSignalSpy running(reports_.get(), &RunReports::running);
+        QSignalSpy running(&program_->reports, &RunReports::running);
         QVERIFY(toggleTo(0, "0"));
         QTRY_VERIFY(companies().shownCount() >= 30);
         QVERIFY(toggleTo(0, "-1"));
-        QVERIFY(runs_->isPaused(id));
+        QVERIFY(program_->runs.isPaused(id));
         // A record in flight when the pause came may still land; then nothing more.
         QTest::qWait(300);
         const int shownWhilePaused = companies().shownCount();
@@ -369,7 +363,7 @@ private slots:
         QCOMPARE(seen[1].text, QStringLiteral("删除成功！"));
 
         // Its run ended before the task was marked, with every record it held stored.
-        QVERIFY(!runs_->isAlive(deleted));
+        QVERIFY(!program_->runs.isAlive(deleted));
         QCOMPARE(ReadTask(deleted).value()->del, 1);
         QCOMPARE(CountCompanies(deleted).value(), ReadNum(deleted).value().value());
 
@@ -385,9 +379,9 @@ private slots:
         closeMenu();
 
         // The paused task's run still answers: it goes on, not a new one.
-        QVERIFY(runs_->isPaused(paused));
+        QVERIFY(program_->runs.isPaused(paused));
         QVERIFY(toggleTo(0, "0"));
-        QVERIFY(runs_->isAlive(paused) && !runs_->isPaused(paused));
+        QVERIFY(program_->runs.isAlive(paused) && !program_->runs.isPaused(paused));
     }
 
     void closingEndsEveryRunAndReopeningShowsThemStopped() {
@@ -401,13 +395,13 @@ private slots:
         QTRY_VERIFY(shownCollected(1) >= 100);
         QTRY_VERIFY(shownCollected(0) >= 60);
 
-        QMdiSubWindow* frame = main_->mdiArea().subWindowList().first();
+        QMdiSubWindow* frame = program_->main.mdiArea().subWindowList().first();
         const auto closing = std::chrono::steady_clock::now();
         QVERIFY(frame->close());
         delete frame;
         // Far below the 60 s read time-out the hanging fetch would otherwise wait out.
         QVERIFY(std::chrono::steady_clock::now() - closing < std::chrono::seconds(10));
-        QCOMPARE(runs_->aliveCount(), 0);
+        QCOMPARE(program_->runs.aliveCount(), 0);
 
         // Opened again before any late report could be handled: none arrives.
         openWindow();
@@ -424,18 +418,18 @@ private slots:
         market_->addTask(500);
         openWindow();
         QList<test::SeenBox> seen;
-        connect(reports_.get(), &RunReports::stored, this, [&] {
+        connect(&program_->reports, &RunReports::stored, this, [&] {
             if (companies().shownCount() != 30)
                 return;
             test::AnswerBoxes({QMessageBox::Ok, QMessageBox::Ok}, &seen);
-            main_->findChild<QAction*>("N12")->trigger();
+            program_->main.findChild<QAction*>("N12")->trigger();
         });
         QVERIFY(toggleTo(0, "0"));
         QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 2 && seen[1].seen, 30000);
         QTRY_VERIFY(window_.isNull());
         openWindow();
         QTest::qWait(300);
-        QCOMPARE(runs_->aliveCount(), 0);
+        QCOMPARE(program_->runs.aliveCount(), 0);
         QCOMPARE(tasks().rowCount(), 1);
         QCOMPARE(companies().shownCount(), 0);
     }
@@ -449,7 +443,7 @@ private slots:
         openWindow();
         QList<int> shown, rows, current;
         QStringList firstRowNames, reported;
-        connect(reports_.get(), &RunReports::stored, this, [&](int, const QStringList& texts) {
+        connect(&program_->reports, &RunReports::stored, this, [&](int, const QStringList& texts) {
             shown << companies().shownCount();
             rows << companies().rowCount();
             current << window_->companyGrid().currentIndex().row();
@@ -480,7 +474,7 @@ private slots:
         const int second = market_->addTask(100, 201);
         openWindow();
         std::map<int, std::set<QString>> names;
-        connect(reports_.get(), &RunReports::stored, this,
+        connect(&program_->reports, &RunReports::stored, this,
                 [&](int id, const QStringList& texts) { names[id].insert(texts[0]); });
         QVERIFY(toggleTo(0, "0"));
         QVERIFY(toggleTo(1, "0"));

@@ -12,6 +12,7 @@
 #include "application.h"
 #include "circular_progress.h"
 #include "main_window.h"
+#include "program_windows.h"
 #include "run/run_registry.h"
 #include "run_reports.h"
 #include "search_company_window.h"
@@ -39,9 +40,7 @@ class TaskRunTipDialogTest final : public QObject {
 private:
     std::unique_ptr<test::TestHome> home_;
     std::unique_ptr<test::SimMarket> market_;
-    std::unique_ptr<RunReports> reports_;
-    std::unique_ptr<RunRegistry> runs_;
-    std::unique_ptr<TfrmMain> main_;
+    std::unique_ptr<test::ProgramWindows> program_;
     QPointer<TfrmSearchCompany> window_;
     QList<Tick> ticks_;
 
@@ -72,7 +71,7 @@ private:
     // `act` runs once the dialog is up. Returns the dialog's result.
     int runDialog(
         const TSearchTask& task, const std::function<void(QWidget*)>& act = [](QWidget*) {}) {
-        window_ = main_->openSearchWindow();
+        window_ = program_->main.openSearchWindow();
         ticks_.clear();
         test::OnModal([](QWidget* widget) { return widget->objectName() == "frmTaskRunTip"; },
                       [this, act](QWidget* dialog) {
@@ -101,17 +100,12 @@ private slots:
             "--pages", "500", "--per-page", "20", "--latency-ms", "30", "--layouts", "unknown=1"});
         QVERIFY(market_->started());
         QVERIFY(OpenDatabase());
-        reports_ = std::make_unique<RunReports>();
-        runs_ = std::make_unique<RunRegistry>(*reports_, reports_.get());
-        main_ = std::make_unique<TfrmMain>(*runs_, *reports_);
-        main_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        program_ = std::make_unique<test::ProgramWindows>();
+        QVERIFY(program_->show());
     }
 
     void cleanup() {
-        main_.reset();
-        runs_.reset();
-        reports_.reset();
+        program_.reset();
         market_.reset();
         home_.reset();
     }
@@ -145,7 +139,7 @@ private slots:
             });
         });
         QCOMPARE(result, 0);
-        QCOMPARE(frame.center(), main_->geometry().center());
+        QCOMPARE(frame.center(), program_->main.geometry().center());
         QCOMPARE(names, QStringList({"停止任务添加(5)", "开始自动搜索(5)", "继续添加任务"}));
         QCOMPARE(ticks_[1].addCaption, QStringLiteral("停止任务添加(3)"));
         QCOMPARE(tasks().taskCount(), 0);
@@ -158,7 +152,7 @@ private slots:
     void leftAloneItStoresAndThenStartsTheTask() {
         for (int round = 0; round < 2; ++round) {
             const TSearchTask task = describe();
-            window_ = main_->openSearchWindow();
+            window_ = program_->main.openSearchWindow();
             window_->pages().setCurrentIndex(TfrmSearchCompany::SearchPage);
             QPoint spinnerAfterStore;
             const int result = runDialog(task, [&](QWidget* dialog) {
@@ -186,7 +180,7 @@ private slots:
             QCOMPARE(cell(round, TaskListModel::Name), QStringLiteral("灯具"));
             QCOMPARE(cell(round, TaskListModel::Total), QStringLiteral("200"));
             QCOMPARE(cell(round, TaskListModel::State), QStringLiteral("0"));
-            QVERIFY(runs_->isAlive(std::stoi(task.SearchID)));
+            QVERIFY(program_->runs.isAlive(std::stoi(task.SearchID)));
         }
     }
 
@@ -202,16 +196,16 @@ private slots:
         QCOMPARE(result, 1);
         QCOMPARE(cell(0, TaskListModel::State), QStringLiteral("-1"));
         QCOMPARE(cell(0, TaskListModel::Collected), QStringLiteral("0"));
-        QCOMPARE(runs_->aliveCount(), 0);
+        QCOMPARE(program_->runs.aliveCount(), 0);
         QCOMPARE(window_->taskGrid().currentIndex().row(), 0);
     }
 
     void anAutomaticStartOverTheLimitShowsTheMessage() {
         QVERIFY(WriteOptions({{"RunTaskNum", 1}}));
         const int running = market_->addTask(500);
-        window_ = main_->openSearchWindow();
+        window_ = program_->main.openSearchWindow();
         window_->tasks().ToggleTask(running, 0);
-        QVERIFY(runs_->isAlive(running));
+        QVERIFY(program_->runs.isAlive(running));
 
         test::SeenBox seen;
         const int result =
@@ -220,7 +214,7 @@ private slots:
         QVERIFY(seen.seen);
         QCOMPARE(seen.text, QStringLiteral("系统设置为1个线程，不能在启动线程了！"));
         QCOMPARE(cell(1, TaskListModel::State), QStringLiteral("-1"));
-        QCOMPARE(runs_->aliveCount(), 1);
+        QCOMPARE(program_->runs.aliveCount(), 1);
     }
 
     // A task the table refuses leaves nothing behind: the next one takes its SearchID.
