@@ -1,5 +1,7 @@
 #include "company_list_model.h"
 
+#include "grid_header.h"
+
 namespace corpgather {
 namespace {
 
@@ -62,13 +64,7 @@ QVariant CompanyListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CompanyListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kHeaders[section]);
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return {};
+    return CentredHeader(kHeaders, section, orientation, role);
 }
 
 }  // namespace corpgather

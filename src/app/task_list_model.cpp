@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "grid_header.h"
 #include "store/task_store.h"
 #include "task_tooltip.h"
 
 namespace corpgather {
 namespace {
 
-const char* const kHeaders[] = {"序号", "状态", "任务名称", "已搜索", "总数", "SearchID"};
+const char* const kHeaders[TaskListModel::ColumnCount] = {"序号",   "状态", "任务名称",
+                                                          "已搜索", "总数", "SearchID"};
 
 }  // namespace
 
@@ -143,13 +145,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kHeaders[section]);
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    return {};
+    return CentredHeader(kHeaders, section, orientation, role);
 }
 
 }  // namespace corpgather
