@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../support/hostile_input.h"
 #include "pages/detail_pages.h"
 #include "pages/listing_counts.h"
 #include "pages/listing_entries.h"
@@ -20,8 +21,6 @@
 
 namespace corpgather {
 namespace {
-
-constexpr std::size_t kSize = 1 << 20;
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -48,15 +47,6 @@ std::string listingPage() {
                 "\" offer-stat=\"com\">" + InquiryMark() + id + "\"></a></li>";
     }
     return page;
-}
-
-std::string fill(std::string_view piece, std::string_view tail = {}) {
-    std::string text;
-    text.reserve(kSize + tail.size() + piece.size());
-    while (text.size() + tail.size() < kSize)
-        text += piece;
-    text += tail;
-    return text;
 }
 
 std::string withoutClosingTags(std::string page) {
@@ -131,29 +121,17 @@ std::vector<Reader> readers() {
 
 std::vector<std::pair<const char*, std::string>> shapes(const std::string& page) {
     return {
-        {"repeated-lt", fill("<")},
-        {"page-repeated", fill(page)},
-        {"no-closing-tags", fill(withoutClosingTags(page))},
-        {"lead-bytes", fill(replaceAll(page, "<", "\x81<"))},
-        {"closing-th-first", fill("</th>", page)},
+        {"repeated-lt", bench::Fill("<")},
+        {"page-repeated", bench::Fill(page)},
+        {"no-closing-tags", bench::Fill(withoutClosingTags(page))},
+        {"lead-bytes", bench::Fill(replaceAll(page, "<", "\x81<"))},
+        {"closing-th-first", bench::Fill("</th>", page)},
     };
-}
-
-void run(benchmark::State& state, const Reader& reader, const std::string& page) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(reader.call(page));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
 const bool registered = [] {
     static const std::vector<Reader> all = readers();
-    for (const Reader& reader : all) {
-        for (auto& [shape, page] : shapes(reader.page)) {
-            benchmark::RegisterBenchmark((std::string(reader.name) + "/" + shape).c_str(), run,
-                                         std::cref(reader), page)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
+    bench::RegisterPerShape(all, [](const Reader& reader) { return shapes(reader.page); });
     return true;
 }();
 

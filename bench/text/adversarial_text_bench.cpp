@@ -10,23 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../support/hostile_input.h"
 #include "text/gbk.h"
 #include "text/text_markers.h"
 #include "text/url_params.h"
 
 namespace corpgather {
 namespace {
-
-constexpr std::size_t kSize = 1 << 20;
-
-std::string fill(std::string_view piece, std::string_view tail = {}) {
-    std::string text;
-    text.reserve(kSize + tail.size() + piece.size());
-    while (text.size() + tail.size() < kSize)
-        text += piece;
-    text += tail;
-    return text;
-}
 
 struct Routine {
     const char* name;
@@ -76,29 +66,17 @@ std::vector<std::pair<const char*, std::string>> shapes(const Routine& routine) 
     const std::string& b = routine.end;
     const std::string lead = "\x81";
     return {
-        {"repeated-lt", fill("<")},
-        {"marker-prefixes", fill(prefix(a) + prefix(b))},
-        {"start-without-end", fill(a + "x", a + "y" + b)},
-        {"ends-before-start", fill(b + ".", a + "y" + b)},
-        {"lead-bytes", fill(lead + a + lead + b)},
+        {"repeated-lt", bench::Fill("<")},
+        {"marker-prefixes", bench::Fill(prefix(a) + prefix(b))},
+        {"start-without-end", bench::Fill(a + "x", a + "y" + b)},
+        {"ends-before-start", bench::Fill(b + ".", a + "y" + b)},
+        {"lead-bytes", bench::Fill(lead + a + lead + b)},
     };
-}
-
-void run(benchmark::State& state, const Routine& routine, const std::string& text) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(routine.call(text));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 const bool registered = [] {
     static const std::vector<Routine> all = routines();
-    for (const Routine& routine : all) {
-        for (auto& [shape, text] : shapes(routine)) {
-            benchmark::RegisterBenchmark((std::string(routine.name) + "/" + shape).c_str(), run,
-                                         std::cref(routine), text)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
+    bench::RegisterPerShape(all, shapes);
     return true;
 }();
 
