@@ -28,6 +28,7 @@
 #include "company_grid.h"
 #include "company_list_model.h"
 #include "main_window.h"
+#include "program_windows.h"
 #include "run/run_registry.h"
 #include "run_reports.h"
 #include "search_company_window.h"
@@ -79,14 +80,9 @@ double median(std::vector<double> values) {
 }
 
 // The program as it runs: the runs' reports, the registry, the main window.
-struct Program {
-    RunReports reports;
-    RunRegistry runs{reports, &reports};
-    TfrmMain main{runs, reports};
-
+struct Program : test::ProgramWindows {
     Program() {
-        main.show();
-        if (!QTest::qWaitForWindowExposed(&main))
+        if (!show())
             std::fprintf(stderr, "the main window was not shown\n");
     }
     TfrmSearchCompany* open() {
