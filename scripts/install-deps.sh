@@ -12,7 +12,7 @@ packages=(
   libxlsxwriter-dev libzip-dev
   xvfb xauth trayer x11-utils xdotool imagemagick fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 time clang-format
+  python3 time clang-format curl
   clang libclang-rt-14-dev
 )
 
