@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev
   qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   libcurl4-openssl-dev
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev sqlcipher nettle-dev
   libcpp-httplib-dev
   libxlsxwriter-dev libzip-dev
   xvfb xauth trayer x11-utils xdotool imagemagick fonts-droid-fallback
