@@ -106,8 +106,9 @@ class ConcurrentRunTest : public ::testing::Test {
 protected:
     explicit ConcurrentRunTest(const char* layouts =
                                    "detail=1,titlebar=1,heading=1,site=1,"
-                                   "unknown=1,caseshop=1,othershop=1")
-        : market_({"--pages", "4", "--per-page", "20", "--layouts", layouts}) {
+                                   "unknown=1,caseshop=1,othershop=1",
+                               const char* perPage = "20")
+        : market_({"--pages", "4", "--per-page", perPage, "--layouts", layouts}) {
         market_.setOption("RetryDelay", 0);
     }
 
@@ -220,6 +221,24 @@ TEST_F(ConcurrentShopsTest, PauseHoldsEveryRequestAndResumeFinishesTheTask) {
     EXPECT_EQ(std::set<std::string>(members.begin(), members.end()).size(), 80u);
     EXPECT_EQ(market_.num(id), 80);
     EXPECT_EQ(busiestHost(market_), 1);
+}
+
+// Every page on the marketplace's own host: the result page and each company's two pages.
+class OneHostTest : public ConcurrentRunTest {
+protected:
+    OneHostTest() : ConcurrentRunTest("detail=1", "6") { market_.setOption("Concurrency", 8); }
+};
+
+TEST_F(OneHostTest, HostDelayRestsBetweenTwoRequestsToAHost) {
+    market_.setOption("HostDelay", 200);
+    const int id = market_.addTask(market_.listingUrl(1), 1);
+    RecordingObserver observer;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(market_.runToEnd(id, observer), RunOutcome::Finished);
+    // Thirteen requests, one after the other, with twelve rests of at least half the delay.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(12 * 100));
+    EXPECT_EQ(busiestHost(market_), 1);
+    EXPECT_EQ(market_.storedRows(id), 6);
 }
 
 }  // namespace
