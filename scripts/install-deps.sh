@@ -7,12 +7,12 @@ packages=(
   qt6-base-dev
   qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   libcurl4-openssl-dev
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev sqlcipher nettle-dev
   libcpp-httplib-dev
   libxlsxwriter-dev libzip-dev
   xvfb xauth trayer x11-utils xdotool imagemagick fonts-droid-fallback
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 time clang-format
+  python3 time clang-format curl
   clang libclang-rt-14-dev
 )
 

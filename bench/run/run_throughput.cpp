@@ -1,8 +1,10 @@
 // Throughput of a collection run against the local simulator: records per second and the
 // client's CPU time per 1,000 records, at the given simulated latencies, plus the peak memory
-// of `corpgather-cli task run` on the same task.
+// of `corpgather-cli task run` on the same task. With several Concurrency values each latency is
+// measured at each of them, with the speed-up over the first.
 //
-//   run_throughput [--pages N] [--per-page N] [--latency-ms A,B,...] [--skip-cli]
+//   run_throughput [--pages N] [--per-page N] [--latency-ms A,B,...] [--concurrency A,B,...]
+//                  [--layouts LIST] [--skip-cli]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -78,17 +80,19 @@ std::vector<int> parseList(const char* text) {
     return values;
 }
 
-// Every company of the benchmark has both pages to fetch.
+// Every company of the default layouts has both pages to fetch.
+std::string gLayouts = "detail=1,titlebar=1,heading=1,site=1";
+
 std::vector<std::string> simArguments(int pages, int perPage, int latency) {
-    return {"--pages",      std::to_string(pages),
-            "--per-page",   std::to_string(perPage),
-            "--latency-ms", std::to_string(latency),
-            "--layouts",    "detail=1,titlebar=1,heading=1,site=1"};
+    return {"--pages",      std::to_string(pages),   "--per-page", std::to_string(perPage),
+            "--latency-ms", std::to_string(latency), "--layouts",  gLayouts};
 }
 
-void measureRun(int pages, int perPage, int latency) {
+// Records per second of the run.
+double measureRun(int pages, int perPage, int latency, int concurrency) {
     SimulatedMarket market(simArguments(pages, perPage, latency));
     market.setOption("IntervalData", 1000000);
+    market.setOption("Concurrency", concurrency);
     const int id = market.addTask(market.listingUrl(1), pages);
     NullObserver observer;
     const double cpuBefore = cpuSeconds();
@@ -97,7 +101,7 @@ void measureRun(int pages, int perPage, int latency) {
         TThreadData run(id, observer);
         if (const Result<void> started = run.start(); !started) {
             std::fprintf(stderr, "cannot start the run: %s\n", started.error().c_str());
-            return;
+            return 0;
         }
         run.wait();
     }
@@ -106,8 +110,8 @@ void measureRun(int pages, int perPage, int latency) {
     const double cpu = cpuSeconds() - cpuBefore;
     const long long records = CountCompanies(id).value();
     const long long requests = pages + 2LL * records;
-    std::printf("latency %3d ms: %lld records in %.2f s = %.1f records/s", latency, records, wall,
-                records / wall);
+    std::printf("latency %3d ms, concurrency %2d: %lld records in %.2f s = %.1f records/s", latency,
+                concurrency, records, wall, records / wall);
     if (latency > 0) {
         const double bound = records / (requests * latency / 1000.0);
         std::printf(" (latency bound %.1f/s, %.1f%% of it)", bound,
@@ -124,6 +128,7 @@ void measureRun(int pages, int perPage, int latency) {
         "                bare libcurl: %.1f us CPU per request, x %.2f requests per record = "
         "%.1f ms per 1,000 records\n",
         bare * 1e6, double(requests) / records, bare * requests / records * 1e6);
+    return records / wall;
 }
 
 void measureCliMemory(int pages, int perPage) {
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
     int pages = 100;
     int perPage = 20;
     std::vector<int> latencies{0, 20};
+    std::vector<int> concurrencies{1};
     bool cliMemory = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -154,18 +160,32 @@ int main(int argc, char** argv) {
             perPage = std::atoi(argv[++i]);
         else if (arg == "--latency-ms" && i + 1 < argc)
             latencies = parseList(argv[++i]);
+        else if (arg == "--concurrency" && i + 1 < argc)
+            concurrencies = parseList(argv[++i]);
+        else if (arg == "--layouts" && i + 1 < argc)
+            gLayouts = argv[++i];
         else if (arg == "--skip-cli")
             cliMemory = false;
         else {
             std::fprintf(stderr,
-                         "usage: %s [--pages N] [--per-page N] [--latency-ms A,B] [--skip-cli]\n",
+                         "usage: %s [--pages N] [--per-page N] [--latency-ms A,B] "
+                         "[--concurrency A,B] [--layouts LIST] [--skip-cli]\n",
                          argv[0]);
             return 2;
         }
     }
-    std::printf("task of %d pages x %d entries\n", pages, perPage);
-    for (const int latency : latencies)
-        measureRun(pages, perPage, latency);
+    std::printf("task of %d pages x %d entries, layouts %s\n", pages, perPage, gLayouts.c_str());
+    for (const int latency : latencies) {
+        double first = 0;
+        for (const int concurrency : concurrencies) {
+            const double rate = measureRun(pages, perPage, latency, concurrency);
+            if (first == 0)
+                first = rate;
+            else if (first > 0)
+                std::printf("                speed-up over concurrency %d: %.2fx\n",
+                            concurrencies.front(), rate / first);
+        }
+    }
     if (cliMemory)
         measureCliMemory(pages, perPage);
     return 0;

@@ -40,6 +40,8 @@ constexpr Field kFields[] = {
     {"SaveNum", "seSaveNum", 10, 50, 5, &GetSaveNum},
     {"IntervalData", "seIntervalData", 1, 10000, 1, &GetIntervalData},
     {"IntervalTime", "seIntervalTime", 0, 255, 1, &GetIntervalTime},
+    {"Concurrency", "seConcurrency", 1, 16, 1, &GetConcurrency},
+    {"HostDelay", "seHostDelay", 0, 60000, 100, &GetHostDelay},
 };
 
 void addRow(QGridLayout* grid, int row, const QString& label, SpinEdit* field,
@@ -151,9 +153,17 @@ QWidget* TfrmOption::buildTaskTab() {
            QStringLiteral("秒（建议值：60）"));
     interval->setColumnStretch(2, 1);
 
+    auto* speed = new QGridLayout;
+    addRow(speed, 0, QStringLiteral("每任务同时采集"), spinField("Concurrency"),
+           QStringLiteral("家公司（建议值：1）"));
+    addRow(speed, 1, QStringLiteral("同一网站两次访问间隔"), spinField("HostDelay"),
+           QStringLiteral("毫秒（建议值：0）"));
+    speed->setColumnStretch(2, 1);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group("gbSchedule", QStringLiteral("任务调度设置"), schedule));
     layout->addWidget(group("gbInterval", QStringLiteral("时间间隔"), interval));
+    layout->addWidget(group("gbSpeed", QStringLiteral("采集速度"), speed));
     layout->addStretch();
     return page;
 }

@@ -10,7 +10,7 @@ namespace corpgather {
 class SpinEdit;
 
 // The options of the settings file (section Option) in two tabs. Values outside a field's
-// range show as its nearest bound; saving writes all eight keys and keeps everything else in
+// range show as its nearest bound; saving writes all ten keys and keeps everything else in
 // the file; cancelling writes nothing.
 class TfrmOption final : public QDialog {
     Q_OBJECT

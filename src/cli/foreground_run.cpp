@@ -4,9 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <thread>
+#include <mutex>
 
 #include "cli_app.h"
 #include "run/collection_run.h"
@@ -32,12 +33,27 @@ public:
     void companyStored(int, const CompanyDisplayTexts&) override { ++records; }
     void taskEnded(int, RunOutcome result) override {
         outcome = result;
-        ended = true;
+        {
+            std::lock_guard lock(mutex_);
+            ended = true;
+        }
+        endedChanged_.notify_all();
+    }
+
+    // Waits for the end of the run, at most `timeout`; whether it ended. The end wakes the wait at
+    // once, so the program ends with its run rather than at its next progress line.
+    bool waitForEnd(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return endedChanged_.wait_for(lock, timeout, [this] { return ended.load(); });
     }
 
     std::atomic<long long> records{0};
     std::atomic<RunOutcome> outcome{RunOutcome::Stopped};
     std::atomic<bool> ended{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable endedChanged_;
 };
 
 class ProgressLine final {
@@ -118,7 +134,7 @@ int RunInForeground(int searchId) {
             run.stop();
         }
         progress.show(page(), observer.records, elapsed(), false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        observer.waitForEnd(std::chrono::milliseconds(250));
     }
     run.wait();
     progress.show(page(), observer.records, elapsed(), true);

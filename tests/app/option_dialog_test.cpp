@@ -64,6 +64,8 @@ private slots:
         QTest::newRow("SaveNum") << "seSaveNum" << 10 << 50 << 5 << 25;
         QTest::newRow("IntervalData") << "seIntervalData" << 1 << 10000 << 1 << 500;
         QTest::newRow("IntervalTime") << "seIntervalTime" << 0 << 255 << 1 << 60;
+        QTest::newRow("Concurrency") << "seConcurrency" << 1 << 16 << 1 << 1;
+        QTest::newRow("HostDelay") << "seHostDelay" << 0 << 60000 << 100 << 0;
     }
 
     void fieldsHaveTheirRangesAndSteps() {
@@ -96,6 +98,13 @@ private slots:
         QTest::newRow("pause above") << QByteArray("IntervalTime=300") << "seIntervalTime" << 255;
         QTest::newRow("hexadecimal") << QByteArray("TryNum=0x7") << "seTryNum" << 7;
         QTest::newRow("no number") << QByteArray("TryNum=abc") << "seTryNum" << 3;
+        QTest::newRow("companies at once above")
+            << QByteArray("Concurrency=40") << "seConcurrency" << 16;
+        QTest::newRow("companies at once below")
+            << QByteArray("Concurrency=0") << "seConcurrency" << 1;
+        QTest::newRow("host delay below") << QByteArray("HostDelay=-5") << "seHostDelay" << 0;
+        QTest::newRow("host delay off the steps")
+            << QByteArray("HostDelay=250") << "seHostDelay" << 250;
     }
 
     void valuesOfTheFileAreShownWithinRangeAndSaved() {
@@ -112,7 +121,7 @@ private slots:
         QCOMPARE(seen, shown);
         QCOMPARE(confirmation, QStringLiteral("设置成功！"));
         const auto keys = optionKeys();
-        QCOMPARE(keys.size(), 8);
+        QCOMPARE(keys.size(), 10);
         QCOMPARE(keys.value(line.left(line.indexOf('='))), QString::number(shown));
     }
 

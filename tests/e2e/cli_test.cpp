@@ -40,6 +40,8 @@ protected:
         return RunCli(cli(arguments));
     }
 
+    void killAndResume(int concurrency, int latencyMs);
+
     SimulatedMarket market_;
 };
 
@@ -127,10 +129,11 @@ TEST_F(CliTest, InterruptStopsCleanlyAndTheTaskResumes) {
 
 // Killed without warning at random moments and run again until it finishes: every company
 // is stored exactly once and the counters match the stored rows after every kill.
-TEST_F(CliTest, KilledRunsResumeToExactlyOneRecordPerCompany) {
+void CliTest::killAndResume(int concurrency, int latencyMs) {
     ASSERT_EQ(run({"task", "add", "--url", market_.listingUrl(1)}).status, 0);
-    ASSERT_TRUE(Succeeded(WriteOptions({{"SaveNum", 6}})));
-    HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=latency&param=4");
+    ASSERT_TRUE(Succeeded(WriteOptions({{"SaveNum", 6}, {"Concurrency", concurrency}})));
+    HttpGet(market_.sim().baseUrl() +
+            "/__sim/fault?kind=latency&param=" + std::to_string(latencyMs));
 
     std::mt19937 random(20261211);
     std::uniform_int_distribution<int> delay(50, 600);
@@ -154,6 +157,15 @@ TEST_F(CliTest, KilledRunsResumeToExactlyOneRecordPerCompany) {
         seen.insert(members.text(0));
     EXPECT_EQ(seen.size(), 80u);
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), 80u);
+}
+
+TEST_F(CliTest, KilledRunsResumeToExactlyOneRecordPerCompany) {
+    killAndResume(1, 4);
+}
+
+// Eight companies under way at each kill: those not stored in listing order are taken again.
+TEST_F(CliTest, KilledConcurrentRunsResumeToExactlyOneRecordPerCompany) {
+    killAndResume(8, 30);
 }
 
 // A run with a page that fails every try says so and exits 4; the list and `task failures`

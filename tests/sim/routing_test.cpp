@@ -119,6 +119,28 @@ TEST(SimControl, RequestLogRecordsMarketplaceRequestsWithTheirHeaders) {
     EXPECT_EQ(Json(HttpGet(sim.baseUrl() + "/__sim/stats")).object()["requests"].toInt(), 0);
 }
 
+TEST(SimControl, HostsReportTheMostRequestsTheyAnsweredAtOnce) {
+    SimProcess sim({"--latency-ms", "300"});
+    const std::string market = "127.0.0.1:" + std::to_string(sim.port());
+    const std::string shop = "m1x1.shop.localhost:" + std::to_string(sim.port());
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.emplace_back([&] { HttpGet(sim.baseUrl() + "/x?beginPage=1"); });
+    clients.emplace_back([&] { HttpGet(sim.url("m1x1.shop.localhost", "/")); });
+    for (std::thread& client : clients)
+        client.join();
+    HttpGet(sim.url("m1x1.shop.localhost", "/"));  // after the others: no higher peak
+
+    QJsonObject peak = Json(HttpGet(sim.baseUrl() + "/__sim/hosts")).object()["peak"].toObject();
+    EXPECT_EQ(peak.size(), 2);
+    EXPECT_EQ(peak[QString::fromStdString(market)].toInt(), 3);
+    EXPECT_EQ(peak[QString::fromStdString(shop)].toInt(), 1);
+
+    ASSERT_EQ(HttpGet(sim.baseUrl() + "/__sim/reset").status, 200);
+    peak = Json(HttpGet(sim.baseUrl() + "/__sim/hosts")).object()["peak"].toObject();
+    EXPECT_TRUE(peak.isEmpty());
+}
+
 TEST(SimControl, CompanyDumpHoldsTheListingValuesAndEveryFact) {
     SimProcess sim({"--seed", "4"});
     const HttpResult result = HttpGet(sim.baseUrl() + "/__sim/company/m4x25");

@@ -65,8 +65,13 @@ std::string CompanyJson(const Company& company) {
 }
 
 ControlApi::ControlApi(const CompanyCatalog& catalog, SimRouter& router, FaultBook& faults,
-                       RequestLog& log, const std::atomic<long long>& active)
-    : catalog_(catalog), router_(router), faults_(faults), log_(log), active_(active) {}
+                       RequestLog& log, const std::atomic<long long>& active, HostLoad& hostLoad)
+    : catalog_(catalog),
+      router_(router),
+      faults_(faults),
+      log_(log),
+      active_(active),
+      hostLoad_(hostLoad) {}
 
 void ControlApi::answerListing(std::string_view address, httplib::Response& response) {
     constexpr std::string_view kScheme = "http://";
@@ -106,6 +111,7 @@ void ControlApi::handle(const httplib::Request& request, httplib::Response& resp
     if (path == "reset") {
         faults_.clearAdded();
         log_.clear();
+        hostLoad_.clear();
         return Answer(response, 200, JsonObject().add("ok", "reset").str());
     }
     if (path == "requests")
@@ -115,6 +121,8 @@ void ControlApi::handle(const httplib::Request& request, httplib::Response& resp
             response, 200,
             JsonObject().add("requests", log_.count()).add("active", active_.load()).str());
     }
+    if (path == "hosts")
+        return Answer(response, 200, JsonObject().addRaw("peak", hostLoad_.peaksJson()).str());
     if (path.starts_with("company/")) {
         const std::optional<Company> company =
             catalog_.find(path.substr(std::size("company/") - 1));

@@ -4,6 +4,7 @@
 
 #include "company_catalog.h"
 #include "fault_rules.h"
+#include "host_load.h"
 #include "request_log.h"
 #include "sim_router.h"
 
@@ -17,7 +18,8 @@ namespace marketsim {
 // The /__sim/ endpoints, answered on any host with JSON:
 //   fault?kind=&param=&match=&times=&rate=&retryafter=
 //                                             adds a fault rule
-//   reset                                     drops the added rules and the request log
+//   reset                                     drops the added rules, the request log and the
+//                                             hosts' peaks
 //   requests                                  the request log
 //   company/<memberId>                        the generated facts of one company, and the
 //                                             values a run stores from its pages ("stored")
@@ -27,10 +29,12 @@ namespace marketsim {
 //                                             collects it: {"total","pages","beginPage",
 //                                             "companies":[...]}
 //   stats                                     {"requests":N,"active":K}
+//   hosts                                     {"peak":{"HOST":N,…}}: the most requests each
+//                                             host (Host header) answered at once
 class ControlApi final {
 public:
     ControlApi(const CompanyCatalog& catalog, SimRouter& router, FaultBook& faults, RequestLog& log,
-               const std::atomic<long long>& active);
+               const std::atomic<long long>& active, HostLoad& hostLoad);
 
     void handle(const httplib::Request& request, httplib::Response& response);
 
@@ -42,6 +46,7 @@ private:
     FaultBook& faults_;
     RequestLog& log_;
     const std::atomic<long long>& active_;
+    HostLoad& hostLoad_;
 };
 
 // The JSON form of one company, as the company endpoints give it.

@@ -13,9 +13,14 @@ namespace {
 // Faulty requests (hang, drip) hold a thread each, and every keep-alive client holds one too.
 constexpr std::size_t kThreads = 64;
 
-InFlightToken CountInFlight(std::atomic<long long>& active) {
+// A request is in flight, on the whole and on its host, until its answer is written.
+InFlightToken CountInFlight(std::atomic<long long>& active, HostLoad& hosts, std::string host) {
     ++active;
-    return std::shared_ptr<void>(nullptr, [&active](void*) { --active; });
+    hosts.enter(host);
+    return std::shared_ptr<void>(nullptr, [&active, &hosts, host = std::move(host)](void*) {
+        hosts.leave(host);
+        --active;
+    });
 }
 
 Corruption CorruptionOf(const FaultPlan& plan) {
@@ -57,7 +62,7 @@ int SimServer::bind() {
     catalog_ = std::make_unique<CompanyCatalog>(CatalogConfig{
         options_.seed, options_.pages, options_.perPage, options_.layoutWeights, options_.hosts});
     router_ = std::make_unique<SimRouter>(*catalog_, options_.shownTotal());
-    control_ = std::make_unique<ControlApi>(*catalog_, *router_, faults_, log_, active_);
+    control_ = std::make_unique<ControlApi>(*catalog_, *router_, faults_, log_, active_, hostLoad_);
     return port;
 }
 
@@ -83,9 +88,9 @@ void SimServer::handle(const httplib::Request& request, httplib::Response& respo
         control_->handle(request, response);
         return;
     }
-    InFlightToken token = CountInFlight(active_);
-    log_.record(request);
     const std::string hostHeader = request.get_header_value("Host");
+    InFlightToken token = CountInFlight(active_, hostLoad_, hostHeader);
+    log_.record(request);
     const FaultPlan plan = faults_.plan(hostHeader + request.target);
     // The latency runs from the request's arrival, and the page is made meanwhile: a client
     // waits the latency, not the latency and the making of a company page on top.

@@ -8,6 +8,7 @@
 #include "company_catalog.h"
 #include "control_api.h"
 #include "fault_rules.h"
+#include "host_load.h"
 #include "request_log.h"
 #include "sim_options.h"
 #include "sim_router.h"
@@ -39,6 +40,7 @@ private:
     RequestLog log_;
     StopSignal stop_;
     std::atomic<long long> active_{0};
+    HostLoad hostLoad_;
     std::atomic<bool> served_{false};
     httplib::Server http_;
     std::unique_ptr<CompanyCatalog> catalog_;

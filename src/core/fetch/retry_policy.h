@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "fetch/web_client.h"
+#include "fetch/fetch_result.h"
 
 namespace corpgather {
 

@@ -1,51 +1,20 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 
+#include "fetch/fetch_result.h"
 #include "fetch/request_options.h"
-
-typedef void CURL;
-typedef void CURLM;
-struct curl_slist;
+#include "fetch/transfer_set.h"
 
 namespace corpgather {
 
-// libcurl's global state, set up once before the first client of the process.
-void InitWebClients();
-
-// What ended a fetch that failed; a caller decides from it whether another try may help.
-enum class FetchFailure {
-    None,
-    Connection,  // no connection, or it was reset or closed before the answer was complete
-    TimedOut,    // no data for the read time-out
-    Truncated,   // the body ended before the length its answer announced
-    Status,      // an HTTP status of 400 or more
-    TooLarge,    // the body grew beyond the request's cap
-    Aborted,     // ended by abort()
-    Other,       // anything else libcurl reports (a malformed address, too many redirects…)
-};
-
-struct FetchResult {
-    bool ok = false;
-    bool aborted = false;  // ended by abort(): not a failure of the page itself
-    FetchFailure failure = FetchFailure::None;
-    long status = 0;
-    // The wait the server asked for in the Retry-After header of its final answer (seconds or
-    // an HTTP date), when it gave one.
-    std::optional<std::chrono::seconds> retryAfter;
-    std::string body;
-    std::string error;  // why the fetch failed, as a short message
-};
-
-// The web client of one collection run: one reused handle (keep-alive), redirects followed,
-// no signals. Each request comes with its options (headers, read time-out, body cap); a fetch
-// fails when no data arrived for the read time-out, on an HTTP status of 400 or more, and when
-// the body grows beyond the cap. abort() may be called from any thread; it ends a fetch in
-// flight promptly and fails every later fetch.
+// A web client for one fetch at a time, such as the first page of a listing: its transfers
+// share one connection per host (keep-alive), follow redirects and use no signals. Each request
+// comes with its options (headers, read time-out, body cap); a fetch fails when no data arrived
+// for the read time-out, on an HTTP status of 400 or more, and when the body grows beyond the
+// cap. abort() may be called from any thread; it ends a fetch in flight promptly and fails every
+// later fetch.
 class WebClient final {
 public:
     WebClient();
@@ -56,19 +25,10 @@ public:
     FetchResult get(const std::string& url, const RequestOptions& options = {});
 
     void abort();
-    bool isAborted() const { return aborted_.load(); }
+    bool isAborted() const;
 
 private:
-    struct Transfer;
-    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* transfer);
-    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* transfer);
-
-    CURL* easy_ = nullptr;
-    CURLM* multi_ = nullptr;
-    curl_slist* profileHeaders_ = nullptr;  // built once, sent only with requests that ask
-    // Received bodies land here; reused so that a run does not grow a fresh buffer per page.
-    std::string receiveBuffer_;
-    std::atomic<bool> aborted_{false};
+    std::unique_ptr<TransferSet> transfers_;
 };
 
 }  // namespace corpgather

@@ -2,29 +2,24 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
-#include <unordered_set>
 #include <vector>
 
 #include <QDateTime>
 #include <QMetaObject>
 #include <QObject>
 
-#include "fetch/page_fetch.h"
-#include "fetch/web_client.h"
-#include "pages/listing_entries.h"
-#include "run/collect_company_pages.h"
+#include "fetch/transfer_set.h"
 #include "run/company_display.h"
 #include "run/company_list_lock.h"
 #include "run/fill_in_companies.h"
+#include "run/listing_walk.h"
+#include "run/run_requests.h"
 #include "run/search_time.h"
 #include "run/task_claim.h"
 #include "store/database.h"
 #include "store/settings.h"
 #include "store/task_store.h"
 #include "text/event_log.h"
-#include "text/gbk.h"
-#include "text/text_markers.h"
 #include "text/url_params.h"
 
 namespace corpgather {
@@ -32,6 +27,7 @@ namespace {
 
 constexpr int kDefaultSaveNum = 25;
 constexpr int kDefaultIntervalData = 500;
+constexpr int kMaxConcurrency = 16;
 constexpr char kPageKey[] = "beginPage=";
 // A marketplace that refuses a run, or whose pages changed, fails every result page: after
 // this many in a row the run gives up instead of walking the rest of the task.
@@ -71,19 +67,20 @@ public:
     RunOutcome run();
     // Posts the end without waiting for it: nothing of the run is left to do.
     void reportEnd(RunOutcome outcome);
-    void abortFetch() { client_.abort(); }
+    void abortFetch() { transfers_.abort(); }
+    // The run's control changed: a run waiting for its requests looks again.
+    void wakeup() { transfers_.wakeup(); }
 
 private:
     RunOutcome collect();
-    // Walks the result pages from firstPage; false when the run must end before the last page
+    // Walks the result pages of the plan; false when the run must end before the last page
     // (stop, failed commit, too many failed pages in a row); outcome_ says which.
-    bool walkPages(long long firstPage, long long startPage, bool skipInfoNum);
+    bool walkPages(WalkPlan plan);
     // A result page that failed or is no listing: recorded for the next run.
     bool listingFailed(long long page, const std::string& address, int attempts,
                        const std::string& error);
     // Returns false when the run must end (stop or failed commit); outcome_ says which.
-    bool takeEntries(std::string_view listText);
-    bool save(CompanyRecord& record, std::vector<FailedPage> failedPages);
+    bool save(CompanyRecord record, std::vector<FailedPage> failedPages);
     bool commitPending();
 
     template <typename Call>
@@ -96,9 +93,9 @@ private:
     TaskClaim claim_;  // held from start() until the run has stored its last rows
     const std::shared_ptr<Delivery> delivery_;
 
-    WebClient client_;
-    std::optional<PageFetcher> fetcher_;
-    RequestOptions requests_;  // the options of every request of the run
+    TransferSet transfers_;  // every transfer of the run, on its one multi handle
+    std::optional<RunRequests> requests_;
+    RequestOptions options_;  // the options of every request of the run
     MarketplaceHosts hosts_;
     TaskRow task_;
     int batchSize_ = kDefaultSaveNum;
@@ -106,8 +103,6 @@ private:
     std::vector<FailedPage> pendingFailures_;  // failed company pages of the pending rows
     bool pageCountHolds_ = true;  // Page counts only an unbroken row of pages taken completely
     int failedInARow_ = 0;        // result pages failed since the last one taken
-    std::set<long long> failedListings_;  // listing pages recorded as failed by earlier runs
-    std::unordered_set<std::string> storedMembers_;
     long long storedBefore_ = 0;  // Num when the run started
     long long storedByRun_ = 0;   // committed or pending rows of this run
     bool committedAny_ = false;
@@ -172,14 +167,17 @@ RunOutcome TThreadData::Body::collect() {
         return RunOutcome::Failed;
     }
     task_ = **task;
-    requests_.readTimeout = std::chrono::seconds(GetTimeOut());
+    options_.readTimeout = std::chrono::seconds(GetTimeOut());
     hosts_ = GetHosts();
     batchSize_ = atLeastOne(GetSaveNum(), kDefaultSaveNum);
-    // A backoff wait is a safe point: a stop ends it at once, a pause holds the run after it.
-    fetcher_.emplace(client_, MakeRetryPolicy(GetTryNum(), GetRetryDelay()),
-                     [control = control_](std::chrono::milliseconds wait) {
-                         return control->sleepFor(wait) && control->checkpoint();
-                     });
+    const int concurrency = std::clamp(GetConcurrency(), 1, kMaxConcurrency);
+    // Connections of member shops serve a company's two pages; a few more than the companies
+    // under way keep the marketplace's own connection among them.
+    transfers_.keepConnections(concurrency + 4);
+    // A wait before another try is a safe point: a stop ends it at once, a pause holds the
+    // request after it.
+    requests_.emplace(transfers_, *control_, MakeRetryPolicy(GetTryNum(), GetRetryDelay()),
+                      std::chrono::milliseconds(std::max(0, GetHostDelay())));
 
     if (task_.engineId != 0) {
         WriteLog("任务 " + std::to_string(searchId_) +
@@ -194,13 +192,22 @@ RunOutcome TThreadData::Body::collect() {
     }
     const long long startPage = std::max<long long>(*beginPage, task_.page);
 
+    WalkPlan plan;
+    plan.searchId = searchId_;
+    plan.url = task_.url;
+    plan.startPage = startPage;
+    plan.lastPage = task_.totalPage.value_or(0);
+    plan.pagesDone = task_.page;
+    plan.infoNum = task_.infoNum;
+    plan.concurrency = concurrency;
+    plan.hosts = hosts_;
     // Without the stored members the run would store every company of its pages again.
     Result<std::unordered_set<std::string>> stored = StoredMemberIds(searchId_);
     if (!stored) {
         WriteLog("任务 " + std::to_string(searchId_) + " 无法读取已保存的会员：" + stored.error());
         return RunOutcome::Failed;
     }
-    storedMembers_ = std::move(stored).value();
+    plan.storedMembers = std::move(stored).value();
     storedBefore_ = task_.num;
 
     const Result<std::vector<FailedPage>> failedBefore = ListFailedPages(searchId_);
@@ -208,24 +215,26 @@ RunOutcome TThreadData::Body::collect() {
         WriteLog(taskText(searchId_) + " 无法读取获取失败的页面：" + failedBefore.error());
         return RunOutcome::Failed;
     }
-    if (!FillInFailedCompanies(searchId_, *failedBefore, *fetcher_, requests_, hosts_, *control_)) {
+    const FetchPage fetch = [this](const std::string& url, const RequestOptions& options) {
+        return requests_->fetch(url, options);
+    };
+    if (!FillInFailedCompanies(searchId_, *failedBefore, fetch, options_, hosts_, *control_))
         return RunOutcome::Stopped;
-    }
     // A listing page recorded as failed is fetched again even where Page says otherwise, so
     // that no failure can outlive every later run.
-    long long firstPage = startPage;
+    plan.firstPage = startPage;
     for (const FailedPage& page : *failedBefore) {
         if (page.kind == PageKind::Listing && page.pageNo >= *beginPage) {
-            failedListings_.insert(page.pageNo);
-            firstPage = std::min(firstPage, page.pageNo);
+            plan.failedListings.insert(page.pageNo);
+            plan.firstPage = std::min(plan.firstPage, page.pageNo);
         }
     }
     // InfoNum passes over the first page's entries an earlier run stored, which holds only
     // while the stored companies are the listing's first ones: a failed result page breaks that
     // (the companies after it were stored), and the stored members pass over them instead.
-    const bool skipInfoNum = failedListings_.empty();
+    plan.skipInfoNum = plan.failedListings.empty();
 
-    const bool completed = walkPages(firstPage, startPage, skipInfoNum);
+    const bool completed = walkPages(std::move(plan));
     if (!commitPending())
         return RunOutcome::Failed;
     if (!completed)
@@ -247,54 +256,40 @@ RunOutcome TThreadData::Body::collect() {
     return RunOutcome::Finished;
 }
 
-bool TThreadData::Body::walkPages(long long firstPage, long long startPage, bool skipInfoNum) {
-    const long long totalPage = task_.totalPage.value_or(0);
-    for (long long page = firstPage; page <= totalPage; ++page) {
-        // Pages before the start that did not fail are gone through; they are not fetched.
-        if (page < startPage && !failedListings_.count(page))
-            continue;
-        if (!control_->checkpoint())
-            return false;
-        const std::string address = *SetUrlParamInt(task_.url, kPageKey, static_cast<int>(page));
-        const PageFetch fetched = fetcher_->fetch(address, requests_);
-        if (fetched.aborted || control_->stopRequested())
-            return false;
-        // A page an earlier run went through yields no entries and is not counted again:
-        // counting it twice would mark the next page done before it is.
-        if (page <= task_.page && !failedListings_.count(page))
-            continue;
-        if (!fetched.ok && !fetched.gone) {
-            if (!listingFailed(page, address, fetched.attempts, fetched.error))
+bool TThreadData::Body::walkPages(WalkPlan plan) {
+    ListingWalk walk(std::move(plan), *requests_, options_);
+    while (true) {
+        WalkStep step = walk.next();
+        switch (step.kind) {
+            case WalkStep::End:
+                return true;
+            case WalkStep::Stopped:
                 return false;
-            continue;
-        }
-        // A page gone for good (404, 410) is taken as it is: it has no entries, now or later.
-        if (fetched.ok) {
-            if (const std::string_view fault = ListingPageFault(fetched.body); !fault.empty()) {
-                WriteLog(taskText(searchId_) + " 的第 " + std::to_string(page) +
-                         " 页不是结果列表（" + std::string(fault) + "）：" + address);
-                if (!listingFailed(page, address, fetched.attempts, std::string(fault)))
+            case WalkStep::ListingFailed:
+                if (!listingFailed(step.page, step.address, step.attempts, step.error))
                     return false;
-                continue;
-            }
+                break;
+            case WalkStep::ListingTaken:
+                failedInARow_ = 0;
+                break;
+            case WalkStep::Company:
+                if (!save(std::move(step.record), std::move(step.failed)))
+                    return false;
+                break;
+            case WalkStep::ListingDone:
+                // A page counts as gone through only once its records are stored: a run ended
+                // between the two would otherwise never take the page's last records again.
+                if (!commitPending())
+                    return false;
+                // A failed statement does not end the run: the page's records are stored, and
+                // the next run takes the page again and passes over them. Page then stops
+                // before it.
+                if (!MarkListingPageTaken(searchId_, step.page,
+                                          pageCountHolds_ && step.page > task_.page))
+                    pageCountHolds_ = false;
+                break;
         }
-        failedInARow_ = 0;
-        const std::string listText = skipInfoNum && page == startPage
-                                         ? SkipListEntries(fetched.body, EntryMark(), InquiryMark(),
-                                                           static_cast<int>(task_.infoNum))
-                                         : fetched.body;
-        if (!takeEntries(listText))
-            return false;
-        // A page counts as gone through only once its records are stored: a run ended
-        // between the two would otherwise never take the page's last records again.
-        if (!commitPending())
-            return false;
-        // A failed statement does not end the run: the page's records are stored, and the
-        // next run takes the page again and passes over them. Page then stops before it.
-        if (!MarkListingPageTaken(searchId_, page, pageCountHolds_ && page > task_.page))
-            pageCountHolds_ = false;
     }
-    return true;
 }
 
 bool TThreadData::Body::listingFailed(long long page, const std::string& address, int attempts,
@@ -317,44 +312,12 @@ bool TThreadData::Body::listingFailed(long long page, const std::string& address
     return false;
 }
 
-bool TThreadData::Body::takeEntries(std::string_view listText) {
-    ListingCursor cursor(listText);
-    ListingEntry entry;
-    CompanyRecord record;
-    while (cursor.next(entry)) {
-        if (!control_->checkpoint()) {
-            outcome_ = RunOutcome::Stopped;
-            return false;
-        }
-        record.clear();
-        record.searchId = searchId_;
-        record[CompanyColumn::MemberId] = GbkToUtf8(entry.memberId);
-        record[CompanyColumn::CompanyName] = GbkToUtf8(entry.companyName);
-        record[CompanyColumn::SourceUrl] = GbkToUtf8(entry.sourceUrl);
-        const std::string& member = record[CompanyColumn::MemberId];
-        // A resumed run passes over the companies an earlier run already stored.
-        if (!member.empty() && storedMembers_.count(member))
-            continue;
-
-        CompanyPages pages = CollectCompanyPages(record, *fetcher_, requests_, hosts_);
-        // A record whose pages were cut off by a stop is left for the next run.
-        if (pages.stopped || control_->stopRequested()) {
-            outcome_ = RunOutcome::Stopped;
-            return false;
-        }
-        if (!save(record, std::move(pages.failed)))
-            return false;
-    }
-    return true;
-}
-
-bool TThreadData::Body::save(CompanyRecord& record, std::vector<FailedPage> failedPages) {
+bool TThreadData::Body::save(CompanyRecord record, std::vector<FailedPage> failedPages) {
     record[CompanyColumn::SearchTime] = FormatSearchTime(QDateTime::currentDateTime());
     record[CompanyColumn::SearchSource] = task_.searchName;
     record[CompanyColumn::MemberType].clear();
-    if (!record[CompanyColumn::MemberId].empty())
-        storedMembers_.insert(record[CompanyColumn::MemberId]);
-    pending_.push_back(record);
+    CompanyDisplayTexts texts = MakeDisplayTexts(record, recordNo_ + 1);
+    pending_.push_back(std::move(record));
     std::move(failedPages.begin(), failedPages.end(), std::back_inserter(pendingFailures_));
     ++storedByRun_;
 
@@ -369,16 +332,14 @@ bool TThreadData::Body::save(CompanyRecord& record, std::vector<FailedPage> fail
     RunObserver* observer = &observer_;
     const int id = searchId_;
     report([observer, id, collected] { observer->collectedCountChanged(id, collected); });
-    report([observer, id, texts = MakeDisplayTexts(record, recordNo_)] {
-        observer->companyStored(id, texts);
-    });
+    report([observer, id, texts = std::move(texts)] { observer->companyStored(id, texts); });
 
+    // The pause holds every request of the run, those of the companies under way included; a
+    // stop ends it at once.
     ++runRecordCount_;
     if (runRecordCount_ % atLeastOne(GetIntervalData(), kDefaultIntervalData) == 0) {
-        if (!control_->sleepFor(std::chrono::seconds(GetIntervalTime()))) {
-            outcome_ = RunOutcome::Stopped;
-            return false;
-        }
+        requests_->holdUntil(std::chrono::steady_clock::now() +
+                             std::chrono::seconds(GetIntervalTime()));
     }
     return true;
 }
@@ -442,6 +403,8 @@ void TThreadData::pause() {
 
 void TThreadData::resume() {
     control_->resume();
+    if (body_)
+        body_->wakeup();
 }
 
 void TThreadData::stop() {

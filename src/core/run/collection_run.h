@@ -14,12 +14,15 @@ namespace corpgather {
 
 // One collection run of one search task in a thread of its own: walks the result pages, takes
 // the listed companies, reads their own pages and stores the records in batches, keeping the
-// task's counters equal to its stored rows.
+// task's counters equal to its stored rows. Up to Concurrency companies have their pages in
+// flight at once; their records are stored, counted and reported in listing order all the same.
 //
 // The run is created idle; start() claims the task and begins it. pause() takes effect at the
-// next safe point (before a fetch, in the wait before a page is tried again, between records,
-// never while a batch is being written) and resume() continues where it paused. stop() ends the run
-// promptly: a fetch in flight is aborted, the records collected so far are committed and the task
+// next safe point of every company under way (before its next request, in the wait before a page
+// is tried again, between records, never while a batch is being written): requests in flight
+// end, no new one begins and no record is stored. resume() continues where it paused. stop()
+// ends the run promptly: the fetches in flight are aborted, the records stored so far in listing
+// order are committed, the companies still under way are dropped for the next run, and the task
 // stays resumable. The destructor stops and joins, so no run outlives its owner.
 //
 // The run is no longer alive when its end is reported, and it does not wait for that report:

@@ -9,7 +9,7 @@
 namespace corpgather {
 
 bool FillInFailedCompanies(int searchId, const std::vector<FailedPage>& failed,
-                           PageFetcher& fetcher, RequestOptions& options,
+                           const FetchPage& fetch, RequestOptions& options,
                            const MarketplaceHosts& hosts, RunControl& control) {
     std::set<std::string> members;
     for (const FailedPage& page : failed) {
@@ -34,7 +34,7 @@ bool FillInFailedCompanies(int searchId, const std::vector<FailedPage>& failed,
     for (CompanyRecord record : *stored) {
         if (!control.checkpoint())
             return false;
-        const CompanyPages pages = CollectCompanyPages(record, fetcher, options, hosts);
+        const CompanyPages pages = CollectCompanyPages(record, fetch, options, hosts);
         if (pages.stopped)
             return false;
         if (const Result<void> filled = FillInCompany(searchId, record, pages.failed); !filled) {

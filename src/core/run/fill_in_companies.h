@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fetch/page_fetch.h"
+#include "run/collect_company_pages.h"
 #include "run/run_control.h"
 #include "store/failed_pages.h"
 #include "store/settings.h"
@@ -14,7 +14,7 @@ namespace corpgather {
 // `failed` are the task's failed pages (listing pages among them are left alone). Returns
 // false when a stop came first: a company cut off by it keeps its row and failures as they were.
 bool FillInFailedCompanies(int searchId, const std::vector<FailedPage>& failed,
-                           PageFetcher& fetcher, RequestOptions& options,
+                           const FetchPage& fetch, RequestOptions& options,
                            const MarketplaceHosts& hosts, RunControl& control);
 
 }  // namespace corpgather

@@ -14,6 +14,7 @@
 #include "base/app_paths.h"
 #include "store/database.h"
 #include "store/database_file.h"
+#include "store/derived_key.h"
 #include "store/file_failure.h"
 #include "store/schema.h"
 
@@ -65,10 +66,10 @@ Failure closed(sqlite3* db, Failure failure) {
     return failure;
 }
 
-// Opens an existing file and checks the key. The first read derives the key and checks it
-// against the file; nothing is written to a file that fails here (wrong key, not a database,
-// locked).
-Result<sqlite3*> openKeyed(const std::string& path, std::string_view key) {
+// Opens an existing file and checks the key. The first read derives the key (unless it is
+// given raw) and checks it against the file; nothing is written to a file that fails here
+// (wrong key, not a database, locked).
+Result<sqlite3*> openWithKey(const std::string& path, std::string_view key) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         (!key.empty() && sqlite3_key(db, key.data(), static_cast<int>(key.size())) != SQLITE_OK)) {
@@ -84,6 +85,30 @@ Result<sqlite3*> openKeyed(const std::string& path, std::string_view key) {
     if (auto read = exec(db, "SELECT count(*) FROM sqlite_master"); !read)
         return closed(db, read.failure());
     return db;
+}
+
+// The salt at the start of an encrypted file; shorter for a new or empty file.
+std::string fileSalt(const std::string& path) {
+    std::string salt(kKeySaltBytes, '\0');
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t read = fd < 0 ? 0 : ::pread(fd, salt.data(), salt.size(), 0);
+    if (fd >= 0)
+        ::close(fd);
+    salt.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+    return salt;
+}
+
+// A file with a salt is keyed with the key derived for it once per process, which spares each
+// further connection the derivation; should that key not open it, the passphrase still may,
+// and a file that opens with neither fails as the passphrase fails.
+Result<sqlite3*> openKeyed(const std::string& path, std::string_view key) {
+    if (!key.empty()) {
+        if (const std::string salt = fileSalt(path); salt.size() == kKeySaltBytes) {
+            if (Result<sqlite3*> db = openWithKey(path, RawKey(key, salt)); db)
+                return db;
+        }
+    }
+    return openWithKey(path, key);
 }
 
 bool isEmptyFile(const std::string& path) {

@@ -77,6 +77,12 @@ int GetComListDisplay() {
 int GetRetryDelay() {
     return readOption("RetryDelay", 2);
 }
+int GetConcurrency() {
+    return readOption("Concurrency", 1);
+}
+int GetHostDelay() {
+    return readOption("HostDelay", 0);
+}
 
 MarketplaceHosts GetHosts() {
     MarketplaceHosts hosts{"china.alibaba.com", ".cn.alibaba.com", "company.china.alibaba.com",

@@ -21,6 +21,10 @@ int GetIntervalTime();    // Option/IntervalTime, 60
 int GetComListDisplay();  // Option/ComListDisplay, 0
 // Option/RetryDelay, 2: seconds before a run tries a failed page again, doubled per try.
 int GetRetryDelay();
+// Option/Concurrency, 1: companies whose pages a run fetches at once (1 to 16).
+int GetConcurrency();
+// Option/HostDelay, 0: milliseconds a run rests between two requests to the same host.
+int GetHostDelay();
 
 // Host names (each may carry ":port") of the marketplace. Section Hosts; the defaults are
 // the real marketplace's hosts.

@@ -29,9 +29,18 @@ bool hasZero(std::string_view text, size_t length) {
 
 }  // namespace
 
+// A byte below 0x40 is neither a lead nor a trail byte, so it is a character of its own: the
+// walk to a hit begins after the last such byte before it instead of at the last boundary, and a
+// hit deep in a page costs the few bytes since its last tag or blank, not the page up to it.
 size_t FindAtCharStart(std::string_view text, std::string_view needle) {
     size_t boundary = 0;
     for (size_t hit = text.find(needle); hit != npos; hit = text.find(needle, hit + 1)) {
+        for (size_t back = hit; back > boundary; --back) {
+            if (static_cast<unsigned char>(text[back - 1]) < 0x40) {
+                boundary = back;
+                break;
+            }
+        }
         while (boundary < hit)
             boundary += charLength(text, boundary);
         if (boundary == hit)

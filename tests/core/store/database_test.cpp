@@ -12,6 +12,7 @@
 #include "base/app_paths.h"
 #include "store/company_record.h"
 #include "store/database_file.h"
+#include "store/derived_key.h"
 #include "store/task_store.h"
 #include "support/test_support.h"
 
@@ -111,6 +112,29 @@ TEST(DatabaseTest, FileIsEncryptedWithTheCompiledInPassword) {
     ASSERT_TRUE(test::Succeeded(task));
     ASSERT_TRUE(*task);
     EXPECT_EQ((*task)->termName, "灯具");
+}
+
+// Each connection after the first is keyed with the key derived once for the file's salt: it
+// must be the key SQLCipher derives from the password, or the file would open only through the
+// slow way round.
+TEST(DatabaseTest, TheKeyDerivedOnceForTheFileOpensIt) {
+    test::TempHome home;
+    ASSERT_TRUE(AddTask({"7", "0", "2alibaba.cfg", "阿里巴巴", "http://x/?beginPage=1", "0", "0",
+                         "10", "1", "灯具"}));
+    CloseDatabase();
+    const std::string salt = home.readFile("SearchCom.mdb").substr(0, store_detail::kKeySaltBytes);
+
+    for (const char* password : {"qtopbex19760412", "another password"}) {
+        SCOPED_TRACE(password);
+        const bool right = std::string_view(password) == "qtopbex19760412";
+        const auto opened =
+            OpenDatabaseFile(home.file("SearchCom.mdb"), store_detail::RawKey(password, salt));
+        EXPECT_EQ(bool(opened), right) << (opened ? "" : opened.error());
+        if (right) {
+            EXPECT_EQ(ReadTask(7).value().value().termName, "灯具");
+        }
+        CloseDatabase();
+    }
 }
 
 // Bytes of a SQLite file made with `key` (empty: plain), holding a table of its own.

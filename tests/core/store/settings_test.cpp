@@ -41,6 +41,8 @@ TEST(SettingsTest, MissingFileGivesDefaults) {
     EXPECT_EQ(GetIntervalTime(), 60);
     EXPECT_EQ(GetComListDisplay(), 0);
     EXPECT_EQ(GetRetryDelay(), 2);
+    EXPECT_EQ(GetConcurrency(), 1);
+    EXPECT_EQ(GetHostDelay(), 0);
     expectDefaultHosts(GetHosts());
 }
 
@@ -49,6 +51,7 @@ TEST(SettingsTest, EachGetterReadsItsOwnKey) {
     home.writeFile("CorpGather.ini",
                    "[Option]\nTimeOut=1\nTryNum=2\nDisplay=3\nRunTaskNum=4\nSaveNum=5\n"
                    "IntervalData=6\nIntervalTime=7\nComListDisplay=8\nRetryDelay=9\n"
+                   "Concurrency=10\nHostDelay=11\n"
                    "[Hosts]\nMarket=127.0.0.1:18080\nShopSuffix=.shop.localhost:18080\n"
                    "CompanySite=company.localhost:18080\nMemberProfile=member.localhost\n");
     EXPECT_EQ(GetTimeOut(), 1);
@@ -60,6 +63,8 @@ TEST(SettingsTest, EachGetterReadsItsOwnKey) {
     EXPECT_EQ(GetIntervalTime(), 7);
     EXPECT_EQ(GetComListDisplay(), 8);
     EXPECT_EQ(GetRetryDelay(), 9);
+    EXPECT_EQ(GetConcurrency(), 10);
+    EXPECT_EQ(GetHostDelay(), 11);
     const MarketplaceHosts hosts = GetHosts();
     EXPECT_EQ(hosts.market, "127.0.0.1:18080");
     EXPECT_EQ(hosts.shopSuffix, ".shop.localhost:18080");
