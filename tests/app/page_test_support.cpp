@@ -200,11 +200,19 @@ bool SearchOnStartPage(SearchBrowser& browser, const QString& keywords, const QS
 }
 
 bool FollowListingLink(SearchBrowser& browser, const QString& text, int page) {
+    // The listing shown may already be on that page (a filter link from a first page), so
+    // the page has taken the link once its listing's address has changed.
+    const auto listing = [&] {
+        return RunScript(browser.view()->page(), QStringLiteral("current ? current.href : ''"))
+            .toString();
+    };
+    const QString before = listing();
     QAccessibleInterface* link = WaitForAccessible(browser.view(), QAccessible::Link, text);
     if (!link || !ClickAccessible(browser.view(), link))
         return false;
     const QString mark = QStringLiteral("（第 %1 页）").arg(page);
-    return WaitWithEvents([&] { return stateText(browser).contains(mark); }, kPageWaitMs);
+    return WaitWithEvents([&] { return listing() != before && stateText(browser).contains(mark); },
+                          kPageWaitMs);
 }
 
 QJsonObject SimListing(const SimMarket& market, const QString& address) {
