@@ -1,6 +1,6 @@
-#include "fetch/page_fetch.h"
+#include "support/page_fetcher.h"
 
-namespace corpgather {
+namespace corpgather::test {
 
 PageFetcher::PageFetcher(WebClient& client, RetryPolicy policy, Wait wait)
     : client_(client), policy_(policy), wait_(std::move(wait)), jitter_(std::random_device{}()) {}
@@ -17,4 +17,4 @@ PageFetch PageFetcher::fetch(const std::string& url, const RequestOptions& optio
     return std::move(tries.page());
 }
 
-}  // namespace corpgather
+}  // namespace corpgather::test

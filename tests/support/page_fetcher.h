@@ -9,10 +9,10 @@
 #include "fetch/retry_policy.h"
 #include "fetch/web_client.h"
 
-namespace corpgather {
+namespace corpgather::test {
 
 // Fetches pages one at a time with a client and a retry policy, waiting between the tries of a
-// page (see PageTries).
+// page (see PageTries): the tries of one page as a run makes them, without a run around them.
 class PageFetcher final {
 public:
     // Sleeps between two tries; false when the run is being stopped, which ends the fetch
@@ -30,4 +30,4 @@ private:
     std::minstd_rand jitter_;
 };
 
-}  // namespace corpgather
+}  // namespace corpgather::test

@@ -122,14 +122,4 @@ CompanyPages CollectCompanyPages(CompanyRecord& record, const FetchPage& fetch,
     return std::move(job.outcome());
 }
 
-CompanyPages CollectCompanyPages(CompanyRecord& record, PageFetcher& fetcher,
-                                 RequestOptions& options, const MarketplaceHosts& hosts) {
-    return CollectCompanyPages(
-        record,
-        [&](const std::string& url, const RequestOptions& requestOptions) {
-            return fetcher.fetch(url, requestOptions);
-        },
-        options, hosts);
-}
-
 }  // namespace corpgather

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fetch/page_fetch.h"
+#include "fetch/page_tries.h"
+#include "fetch/request_options.h"
 #include "pages/company_addresses.h"
 #include "pages/shop_contact_page.h"
 #include "store/company_record.h"
@@ -67,9 +68,6 @@ const RequestOptions& OptionsFor(const CompanyPagesJob::Request& request, Reques
 // values. The record already holds its listing values; `options` are the run's request options.
 using FetchPage = std::function<PageFetch(const std::string& url, const RequestOptions& options)>;
 CompanyPages CollectCompanyPages(CompanyRecord& record, const FetchPage& fetch,
-                                 RequestOptions& options, const MarketplaceHosts& hosts);
-// The same with a fetcher's tries and waits.
-CompanyPages CollectCompanyPages(CompanyRecord& record, PageFetcher& fetcher,
                                  RequestOptions& options, const MarketplaceHosts& hosts);
 
 }  // namespace corpgather

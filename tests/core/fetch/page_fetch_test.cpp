@@ -1,10 +1,9 @@
-#include "fetch/page_fetch.h"
-
 #include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/page_fetcher.h"
 #include "support/sim_process.h"
 #include "support/test_support.h"
 

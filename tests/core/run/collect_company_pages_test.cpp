@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "store/database.h"
+#include "support/page_fetcher.h"
 #include "support/run_fixture.h"
 
 namespace corpgather::test {
@@ -125,7 +126,12 @@ protected:
         PageFetcher fetcher(client, MakeRetryPolicy(1, 0),
                             [](std::chrono::milliseconds) { return true; });
         RequestOptions options;
-        CompanyPages outcome = CollectCompanyPages(record, fetcher, options, hosts_);
+        CompanyPages outcome = CollectCompanyPages(
+            record,
+            [&](const std::string& url, const RequestOptions& requestOptions) {
+                return fetcher.fetch(url, requestOptions);
+            },
+            options, hosts_);
         EXPECT_FALSE(outcome.stopped);
         if (pages)
             *pages = std::move(outcome);
