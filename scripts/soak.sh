@@ -7,7 +7,8 @@
 #                      kill the database is checked (integrity, Num against the stored rows,
 #                      duplicates, blank rows), at the end the stored companies against the
 #                      simulator's. SOAK_SEED picks the moments and the companies, SOAK_LATENCY_MS
-#                      (default 15) slows the simulator so that the task outlasts the kills.
+#                      (default 15) slows the simulator so that the task outlasts the kills,
+#                      SOAK_CONCURRENCY (default 1) is the run's Concurrency.
 # Builds what it needs in $BUILD_DIR (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +38,7 @@ start_simulator() {
 
 kill_soak() {
   local kills=$1 seed=${SOAK_SEED:-$RANDOM} latency=${SOAK_LATENCY_MS:-15}
+  local concurrency=${SOAK_CONCURRENCY:-1}
   work=$(mktemp -d)
   sim_pid=
   trap '[ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -48,6 +50,7 @@ kill_soak() {
   cat >"$home/CorpGather.ini" <<EOF
 [Option]
 IntervalTime=0
+Concurrency=$concurrency
 RetryDelay=0
 [Hosts]
 Market=127.0.0.1:$sim_port
@@ -59,7 +62,7 @@ EOF
   local url="http://127.0.0.1:$sim_port/company/company_search.htm?keywords=abc&beginPage=1&n=y"
   "${cli[@]}" task add --url "$url" >/dev/null
 
-  echo "kill soak: $kills kills, seed $seed, latency $latency ms"
+  echo "kill soak: $kills kills, seed $seed, latency $latency ms, concurrency $concurrency"
   RANDOM=$seed
   local killed=0 sound=0 kill delay pid status check first_rows= last_rows=0
   for ((kill = 1; kill <= kills; kill++)); do
