@@ -17,12 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Rounds of the start/pause/resume/stop test: a quick count by default, the full soak from
-// scripts/soak.sh (CORPGATHER_SHUTDOWN_ROUNDS). A round takes some 80 ms, mostly the run
-// thread's opening of the encrypted database.
+// Rounds of the start/pause/resume/stop test: a quicker count by default, the full soak from
+// scripts/soak.sh (CORPGATHER_SHUTDOWN_ROUNDS). A round takes a few milliseconds once the
+// process has derived the database key.
 int shutdownRounds() {
     const char* rounds = std::getenv("CORPGATHER_SHUTDOWN_ROUNDS");
-    return rounds ? std::atoi(rounds) : 200;
+    return rounds ? std::atoi(rounds) : 1000;
 }
 
 // A step that takes longer than this is taken for a deadlock.
