@@ -8,9 +8,9 @@
 
 namespace corpgather::test {
 
-QTreeWidgetItem* SiteItem(SiteTree* tree, const QString& spec) {
-    const QString text = spec.section(u'#', 0, 0);
-    int wanted = spec.contains(u'#') ? spec.section(u'#', 1).toInt() : 1;
+QTreeWidgetItem* SiteItem(SiteTree* tree, const QString& label) {
+    const QString text = label.section(u'#', 0, 0);
+    int wanted = label.contains(u'#') ? label.section(u'#', 1).toInt() : 1;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         if ((*it)->text(0) == text && --wanted == 0)
             return *it;
