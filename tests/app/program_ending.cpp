@@ -70,6 +70,14 @@ void ReadTaskLeft(int searchId, EndedProgram& ended) {
     }
 }
 
+bool CollectingProgram::start() {
+    if (!market.started() || !WriteOptions({{"SaveNum", 25}, {"IntervalData", 100000}}))
+        return false;
+    process = std::make_unique<ProgramProcess>(
+        QStringList{"--home", home.path(), "--add-task", market.listingUrl(1)});
+    return process->waitForMainWindow() && WaitForCommittedRecords(0, 60000);
+}
+
 bool WaitForCommittedRecords(int searchId, int timeoutMs) {
     return QTest::qWaitFor(
         [searchId] {

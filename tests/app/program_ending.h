@@ -1,16 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QStringList>
+
+#include "app_test_support.h"
+#include "program_process.h"
 
 namespace corpgather {
 class Program;
 }
 
 namespace corpgather::test {
-
-class SimMarket;
 
 // What a program left behind when it was ended while one of its runs was storing records.
 struct EndedProgram {
@@ -34,5 +36,16 @@ bool WaitForCommittedRecords(int searchId, int timeoutMs);
 // batches are larger than the records shown when `end` is done (from inside the event loop,
 // as the user's action would be), then destroys the program as RunProgram does.
 EndedProgram EndWhileARunStores(SimMarket& market, const std::function<void(Program&)>& end);
+
+// The desktop program in a process of its own, in a program folder of its own, with a long task
+// of a simulated marketplace added by --add-task, which the task-adding dialog stores and starts.
+struct CollectingProgram {
+    TestHome home;
+    SimMarket market{{"--pages", "200", "--per-page", "10", "--latency-ms", "1"}};
+    std::unique_ptr<ProgramProcess> process;
+
+    // Starts the program; true once its main window shows and its run has committed records.
+    bool start();
+};
 
 }  // namespace corpgather::test

@@ -35,13 +35,9 @@ private slots:
     // With a task added from the command line and left to the dialog's countdowns, which start
     // it: the menu ends the program with the run's records committed.
     void inItsOwnProcessTheMenuEnds() {
-        test::TestHome home;
-        test::SimMarket market({"--pages", "200", "--per-page", "10", "--latency-ms", "1"});
-        QVERIFY(market.started());
-        QVERIFY(WriteOptions({{"SaveNum", 25}, {"IntervalData", 100000}}));
-        test::ProgramProcess program({"--home", home.path(), "--add-task", market.listingUrl(1)});
-        QVERIFY(program.waitForMainWindow());
-        QVERIFY(test::WaitForCommittedRecords(0, 60000));
+        test::CollectingProgram collecting;
+        QVERIFY(collecting.start());
+        test::ProgramProcess& program = *collecting.process;
         QVERIFY(program.chooseFromMainMenu(0, 1));
         QCOMPARE(program.waitForExit(20000), 0);
         test::EndedProgram left;
@@ -49,7 +45,7 @@ private slots:
         QVERIFY(left.stored > 0);
         QCOMPARE(left.counted, left.stored);
         QVERIFY(!left.finished);
-        QVERIFY(QFile::exists(home.file("SearchCom.mdb")));
+        QVERIFY(QFile::exists(collecting.home.file("SearchCom.mdb")));
     }
 
     void theMenuStopsTheRunsWithTheirRecordsCommitted() {

@@ -72,13 +72,9 @@ private slots:
     // the run goes on until the tray's "退出" ends it with the run's records committed. Its
     // files go to the folder --home names.
     void inItsOwnProcessTheMenuHidesAndTheTrayEnds() {
-        test::TestHome home;
-        test::SimMarket market({"--pages", "200", "--per-page", "10", "--latency-ms", "1"});
-        QVERIFY(market.started());
-        QVERIFY(WriteOptions({{"SaveNum", 25}, {"IntervalData", 100000}}));
-        test::ProgramProcess program({"--home", home.path(), "--add-task", market.listingUrl(1)});
-        QVERIFY(program.waitForMainWindow());
-        QVERIFY(test::WaitForCommittedRecords(0, 60000));
+        test::CollectingProgram collecting;
+        QVERIFY(collecting.start());
+        test::ProgramProcess& program = *collecting.process;
         QVERIFY(program.chooseFromMainMenu(0, 1));
         QTRY_VERIFY(!program.mainWindowShown());
         QCOMPARE(program.waitForExit(500), -1);
@@ -90,7 +86,7 @@ private slots:
         QVERIFY(left.stored > 0);
         QCOMPARE(left.counted, left.stored);
         QVERIFY(!left.finished);
-        QVERIFY(QFile::exists(home.file("SearchCom.mdb")));
+        QVERIFY(QFile::exists(collecting.home.file("SearchCom.mdb")));
         QVERIFY(!QFile::exists(qEnvironmentVariable("CORPGATHER_HOME") + "/SearchCom.mdb"));
     }
 

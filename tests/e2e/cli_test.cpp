@@ -1,4 +1,5 @@
 #include <csignal>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -41,6 +42,21 @@ protected:
     }
 
     void killAndResume(int concurrency, int latencyMs);
+
+    // `task run 0` in a process of its own, against a marketplace slowed to 20 ms a response.
+    std::unique_ptr<ChildProcess> startSlowRun() {
+        HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=latency&param=20");
+        return std::make_unique<ChildProcess>((binDir() / "corpgather-cli").string(),
+                                              cli({"task", "run", "0"}));
+    }
+    static bool waitForAStoredRecord() {
+        return waitFor(
+            [] {
+                const auto stored = CountCompanies(0);
+                return stored && *stored >= 1;
+            },
+            std::chrono::seconds(20));
+    }
 
     SimulatedMarket market_;
 };
@@ -108,14 +124,9 @@ TEST(CliDatabaseTest, UnreadableDatabaseIsReportedAndKept) {
 
 TEST_F(CliTest, InterruptStopsCleanlyAndTheTaskResumes) {
     ASSERT_EQ(run({"task", "add", "--url", market_.listingUrl(1)}).status, 0);
-    HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=latency&param=20");
-    ChildProcess first((binDir() / "corpgather-cli").string(), cli({"task", "run", "0"}));
-    ASSERT_TRUE(waitFor(
-        [] {
-            const auto stored = CountCompanies(0);
-            return stored && *stored >= 1;
-        },
-        std::chrono::seconds(20)));
+    const std::unique_ptr<ChildProcess> running = startSlowRun();
+    ChildProcess& first = *running;
+    ASSERT_TRUE(waitForAStoredRecord());
     first.signal(SIGINT);
     EXPECT_EQ(first.wait(std::chrono::seconds(10)), 130) << first.errors();
     EXPECT_THAT(first.output(), HasSubstr("stopped"));
@@ -199,14 +210,9 @@ TEST_F(CliTest, FailedPagesAreShownAndTheNextRunGetsThem) {
 // the claim of a killed run is taken over by the next.
 TEST_F(CliTest, ASecondProcessIsRefusedAndAKilledRunsClaimIsTakenOver) {
     ASSERT_EQ(run({"task", "add", "--url", market_.listingUrl(1)}).status, 0);
-    HttpGet(market_.sim().baseUrl() + "/__sim/fault?kind=latency&param=20");
-    ChildProcess first((binDir() / "corpgather-cli").string(), cli({"task", "run", "0"}));
-    ASSERT_TRUE(waitFor(
-        [] {
-            const auto stored = CountCompanies(0);
-            return stored && *stored >= 1;
-        },
-        std::chrono::seconds(20)));
+    const std::unique_ptr<ChildProcess> running = startSlowRun();
+    ChildProcess& first = *running;
+    ASSERT_TRUE(waitForAStoredRecord());
 
     const CommandResult refused = run({"task", "run", "0"});
     EXPECT_EQ(refused.status, 5);
