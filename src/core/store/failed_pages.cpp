@@ -4,6 +4,7 @@
 
 #include "store/database.h"
 #include "store/failed_page_rows.h"
+#include "store/task_store.h"
 
 namespace corpgather {
 namespace {
@@ -172,11 +173,8 @@ Result<void> MarkListingPageTaken(int searchId, long long pageNo, bool countPage
     if (auto forgotten = forget.exec(); !forgotten)
         return forgotten;
     if (countPage) {
-        if (auto counted = ExecuteSQL("UPDATE SearchTask SET Page=Page+1 WHERE SearchID=" +
-                                      std::to_string(searchId));
-            !counted) {
+        if (auto counted = AddPageDone(searchId); !counted)
             return counted;
-        }
     }
     return transaction.commit();
 }
